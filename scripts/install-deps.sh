@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing. "run" installs what building and
+# running the program needs; "test" adds what the test suite needs.
+set -euo pipefail
+
+run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine)
+test_packages=(libgtest-dev xvfb xdotool x11-apps imagemagick wine strace)
+
+wanted=("${run_packages[@]}")
+if [[ "${1:-run}" == test ]]; then
+    wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
