@@ -10,4 +10,4 @@ here=$(cd "$(dirname "$0")" && pwd)
     cmake -S . -B build -G Ninja
     cmake --build build
 )
-echo "Built; the window comes next."
+exec "$here/build/vodadu"

@@ -3,8 +3,8 @@
 # running the program needs; "test" adds what the test suite needs.
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine)
-test_packages=(libgtest-dev xvfb xdotool x11-apps imagemagick wine strace)
+run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine pkg-config libxcb1-dev)
+test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine strace)
 
 wanted=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then

@@ -1,0 +1,58 @@
+# Sourced by the end-to-end tests: a private X server and the real program in it.
+# Usage: source xsession.sh PROGRAM; startprogram FOLDER; ... ; everything ends on exit.
+set -euo pipefail
+
+program=$1
+workdir=$(mktemp -d)
+xvfbpid=
+programpid=
+
+cleanup() {
+    [[ -n $programpid ]] && kill "$programpid" 2>/dev/null || true
+    [[ -n $xvfbpid ]] && kill "$xvfbpid" 2>/dev/null || true
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A server on a free display, 96 dots per inch as the layout is drawn for.
+Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+xvfbpid=$!
+for _ in $(seq 100); do
+    [[ -s $workdir/display ]] && break
+    sleep 0.1
+done
+[[ -s $workdir/display ]] || fail "Xvfb did not start: $(cat "$workdir/xvfb.log")"
+export DISPLAY=:$(cat "$workdir/display")
+export QT_QPA_PLATFORM=xcb
+
+# Starts the program with FOLDER as its current directory and waits for its window.
+startprogram() {
+    (cd "$1" && exec "$program") >"$workdir/program.log" 2>&1 &
+    programpid=$!
+    window=$(xdotool search --sync --onlyvisible --name '^Vodadu$' | head -1)
+    [[ -n $window ]] || fail "no window"
+}
+
+# Waits up to 10 seconds for a window with exactly this title; prints its id.
+waitwindow() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window titled '$1'"
+}
+
+# Gives the keyboard focus to a window (there is no window manager to do it) and types.
+keys() {
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id"
+    xdotool key --clearmodifiers "$@"
+}

@@ -1,0 +1,15 @@
+// One QApplication for the whole test program, on the offscreen platform.
+#include "window/toolkit.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Death tests start the program anew rather than fork a process that has Qt running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    toolkit::registertahoma();
+    return RUN_ALL_TESTS();
+}

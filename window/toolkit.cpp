@@ -1,0 +1,110 @@
+#include "window/toolkit.h"
+#include "window/toolkitscript.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace toolkit {
+
+QColor qtcolour(Colour colour) {
+    if (colour & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        switch (colour & 0xFFu) {
+        case 0x05:
+            return palette.color(QPalette::Base);
+        case 0x0F:
+            return palette.color(QPalette::Button);
+        case 0x12:
+            return palette.color(QPalette::ButtonText);
+        default:
+            return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(int(colour & 0xFFu), int((colour >> 8) & 0xFFu), int((colour >> 16) & 0xFFu));
+}
+
+int topixels(int twips) {
+    return int(std::lround(twips / 15.0));
+}
+
+void place(QWidget* control, Twips where) {
+    control->setGeometry(topixels(where.left), topixels(where.top), topixels(where.width),
+                         topixels(where.height));
+}
+
+void setforecolour(QWidget* control, Colour colour) {
+    QPalette palette = control->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, qtcolour(colour));
+    control->setPalette(palette);
+}
+
+QFont tahoma(double points, bool bold) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void registertahoma() {
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        return;
+    for (const char* face :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(QString::fromLatin1(face)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+}
+
+QPushButton* makebutton(QWidget* window, const char* name, const QString& caption, Twips where) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(name);
+    // As on Windows, Enter presses the button that has the focus.
+    button->setAutoDefault(true);
+    place(button, where);
+    return button;
+}
+
+QLabel* makelabel(QWidget* window, const char* name, const QString& caption, Twips where) {
+    auto* label = new QLabel(caption, window);
+    label->setObjectName(name);
+    place(label, where);
+    return label;
+}
+
+QGroupBox* makeframe(QWidget* window, const char* name, const QString& caption, Twips where) {
+    auto* frame = new QGroupBox(caption, window);
+    frame->setObjectName(name);
+    place(frame, where);
+    return frame;
+}
+
+QFrame* makeshape(QWidget* window, const char* name, Twips where) {
+    auto* shape = new QFrame(window);
+    shape->setObjectName(name);
+    shape->setFrameShape(QFrame::Box);
+    shape->setFrameShadow(QFrame::Plain);
+    shape->setLineWidth(1);
+    place(shape, where);
+    return shape;
+}
+
+void doevents() {
+    if (ScriptedAnswers* script = ScriptedAnswers::active(); script && script->whenpumped)
+        script->whenpumped();
+    QCoreApplication::processEvents();
+}
+
+void endprogram() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace toolkit

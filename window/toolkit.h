@@ -1,0 +1,69 @@
+// The window toolkit: the few operations the window code relies on, over Qt Widgets.
+// Only the toolkit files know Qt's palette, dialogs and message boxes; the window code
+// speaks in colours as 32-bit values, positions in twips and message-box styles.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+class QLabel;
+class QPushButton;
+class QGroupBox;
+class QFrame;
+
+namespace toolkit {
+
+// A colour: 0x00BBGGRR, or a system colour when the top bit is set (low byte names it).
+using Colour = std::uint32_t;
+inline constexpr Colour windowbackground = 0x80000005;
+inline constexpr Colour buttonface = 0x8000000F;
+inline constexpr Colour buttontext = 0x80000012;
+inline constexpr Colour attention = 0x0000FFFF;
+inline constexpr Colour blue = 0x00FF0000;
+inline constexpr Colour red = 0x000000FF;
+
+// Gives the Qt colour of a colour value; system colours come from the application palette.
+QColor qtcolour(Colour colour);
+
+// A control's place in its window, in twips (15 to a device-independent pixel).
+struct Twips {
+    int left, top, width, height;
+};
+
+// Takes a length in twips, gives it in device-independent pixels, rounded.
+int topixels(int twips);
+
+// Moves and sizes a control to a place given in twips.
+void place(QWidget* control, Twips where);
+
+// Gives the text colour of a control (labels, text boxes, buttons).
+void setforecolour(QWidget* control, Colour colour);
+
+// Gives a Tahoma font of the given size in points, bold or regular.
+QFont tahoma(double points, bool bold = false);
+
+// Registers the Tahoma faces that Wine ships when the system has no Tahoma; leaves the
+// system to substitute when neither is there. Call once after the application exists.
+void registertahoma();
+
+// The static controls and buttons of a window, made with their object name, place and
+// text. Static controls take no focus.
+QPushButton* makebutton(QWidget* window, const char* name, const QString& caption, Twips where);
+QLabel* makelabel(QWidget* window, const char* name, const QString& caption, Twips where);
+QGroupBox* makeframe(QWidget* window, const char* name, const QString& caption, Twips where);
+QFrame* makeshape(QWidget* window, const char* name, Twips where);
+
+// Runs every pending window event, then returns.
+void doevents();
+
+// Ends the program at once: nothing after the call runs, no further event is raised.
+[[noreturn]] void endprogram();
+
+// Asks the system not to list this top-level window in its task list or pager. Call
+// before the window is first shown. On platforms with no such request it does nothing.
+void hidefromtasklist(QWidget* window);
+
+} // namespace toolkit
