@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view lineend = "\r\n";
 
+// Takes a name; gives true when the interpreter reads it as it stands, without quotes.
 bool bareword(std::string_view name) {
     for (const char c : name) {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

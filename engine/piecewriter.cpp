@@ -12,6 +12,7 @@
 
 namespace {
 
+// Takes an open file; gives its status (device, inode, type).
 struct stat statusof(const FileHandle& file) {
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0)
@@ -31,6 +32,8 @@ void openpiece(const FileHandle& source, const FileHandle& piece) {
         throw FileFailure(piece.path(), "cannot empty: " + systemreason(errno));
 }
 
+// Takes the error of an in-kernel copy; gives true when it means the copy is not offered
+// for these files, so that the block path can do it instead.
 bool kerneldeclines(int errornumber) {
     return errornumber == EXDEV || errornumber == EINVAL || errornumber == ENOSYS ||
            errornumber == EOPNOTSUPP;

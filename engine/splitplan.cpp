@@ -19,16 +19,19 @@ constexpr const char* cannotsplit = "SPLITTING CAN NOT BE DONE.";
 // The longest command line that the command interpreter reads.
 constexpr std::size_t longestline = 8191;
 
+// Takes a refusal's number, message, marked inputs and focus; gives the refusal.
 Refusal refusal(int number, std::string message, std::vector<SplitInput> marked = {},
                 std::optional<SplitInput> focus = std::nullopt) {
     return Refusal{number, std::move(message), std::move(marked), focus, std::nullopt};
 }
 
+// Takes a refusal's number, message and the one input that it marks and focuses.
 Refusal oninput(int number, std::string message, SplitInput input) {
     return refusal(number, std::move(message), {input}, input);
 }
 
-// Takes a numeric text's check; gives the refusal for an empty, non-numeric or dotted text.
+// Takes a text, its input, the number of its refusal when empty and the two messages; gives
+// the refusal for an empty text (that number) or a non-numeric or dotted one (the next).
 std::optional<Refusal> checktext(const std::string& text, SplitInput input, int emptynumber,
                                  const char* emptytext, const char* integertext) {
     if (text.empty())
@@ -87,6 +90,7 @@ double sizemodecount(double filesize, double partsize) {
     return filesize / partsize > static_cast<double>(whole) ? whole + 1.0 : whole;
 }
 
+// Takes two names; gives true when they are equal ignoring ASCII case, as Windows compares.
 bool sameignoringcase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==

@@ -13,11 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Takes a report call (maybe empty) and its arguments; makes the call.
 void report(const std::function<void(int, int)>& call, int k, int n) {
     if (call)
         call(k, n);
 }
 
+// Takes the event pump (maybe empty); lets pending events run.
 void pumpevents(const std::function<void()>& pump) {
     if (pump)
         pump();

@@ -2,6 +2,7 @@
 
 namespace {
 
+// Takes a byte; gives true when it continues a multi-byte sequence.
 bool continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
