@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -15,24 +17,38 @@ std::string shellword(std::string_view text) {
     return word + "'";
 }
 
-// Takes a file name; gives it as cmd /c reads it, with the interpreter's own special
-// characters escaped by "^".
-std::string cmdword(std::string_view name) {
-    std::string word;
-    for (const char c : name) {
-        if (std::string_view("&|<>()^").find(c) != std::string_view::npos)
-            word += '^';
-        word += c;
-    }
-    return word;
+// Takes a batch file name; writes, in a folder of its own, a one-line batch file that starts
+// it by its quoted name, and gives that launcher's path. cmd /c cannot take such names
+// itself: it splits the command word at ",", ";" and "=", even after "^".
+std::filesystem::path writelauncher(std::string_view batchname) {
+    std::string folder = (std::filesystem::temp_directory_path() / "vodadu-launch-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr)
+        throw std::runtime_error("cannot make a folder for the launcher of '" +
+                                 std::string(batchname) + "'");
+    std::string line = "@\"";
+    for (const char c : batchname)
+        line += c == '%' ? std::string("%%") : std::string(1, c);
+    const std::filesystem::path launcher = std::filesystem::path(folder) / "launch.bat";
+    std::ofstream(launcher, std::ios::binary) << line << "\"\r\n";
+    return launcher;
+}
+
+// Takes a path of this system; gives it as Wine names it (drive Z: is the root).
+std::string winepath(const std::filesystem::path& path) {
+    std::string name = "Z:" + path.string();
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
 }
 
 } // namespace
 
 BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname) {
+    const std::filesystem::path launcher = writelauncher(batchname);
     const std::string command = "cd " + shellword(folder.string()) +
                                 " && WINEDEBUG=-all WINEPREFIX=" + shellword(VODADU_WINEPREFIX) +
-                                " wine cmd /c " + shellword(cmdword(batchname)) + " 2>&1";
+                                " wine cmd /c " + shellword(winepath(launcher)) + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         throw std::runtime_error("cannot start wine for '" + std::string(batchname) + "'");
@@ -42,6 +58,7 @@ BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchnam
     while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
         run.output.append(buffer.data(), got);
     const int status = ::pclose(pipe);
+    std::filesystem::remove_all(launcher.parent_path());
     if (status == -1 || !WIFEXITED(status))
         throw std::runtime_error("wine did not end normally for '" + std::string(batchname) + "'");
     run.exitcode = WEXITSTATUS(status);
