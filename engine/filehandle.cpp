@@ -1,0 +1,57 @@
+#include "engine/filehandle.h"
+
+#include "engine/filefailure.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+FileHandle::FileHandle(const std::filesystem::path& path, int flags)
+    : path_(path), descriptor_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
+    if (descriptor_ < 0)
+        throw FileFailure(path_, "cannot open: " + systemreason(errno));
+}
+
+FileHandle::~FileHandle() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+void FileHandle::readexactly(char* buffer, std::size_t count) {
+    while (count > 0) {
+        const ssize_t got = ::read(descriptor_, buffer, count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw FileFailure(path_, "cannot read: " + systemreason(errno));
+        if (got == 0)
+            throw FileFailure(path_, "ends early: the file has become shorter since its "
+                                     "length was taken");
+        buffer += got;
+        count -= static_cast<std::size_t>(got);
+    }
+}
+
+void FileHandle::writeall(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(descriptor_, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throw FileFailure(path_, "cannot write: " + systemreason(errno));
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void FileHandle::close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0)
+        throw FileFailure(path_, "cannot close: " + systemreason(errno));
+}
+
+void writetextfile(const std::filesystem::path& path, std::string_view text, bool append) {
+    FileHandle file(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+    file.writeall(text);
+    file.close();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+// An open file of the operating system, closed when the handle goes; every failure throws
+// FileFailure naming the file.
+class FileHandle {
+public:
+    // Takes a path and open(2) flags; opens the file (created with mode 0666 when the
+    // flags ask for it).
+    FileHandle(const std::filesystem::path& path, int flags);
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    int descriptor() const { return descriptor_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Takes a buffer; fills it from the file's position, failing when the file ends first.
+    void readexactly(char* buffer, std::size_t count);
+    // Takes bytes; writes all of them at the file's position.
+    void writeall(std::string_view bytes);
+    // Closes the file, reporting a failure of the close itself (a late write error).
+    void close();
+
+private:
+    std::filesystem::path path_;
+    int descriptor_;
+};
+
+// Takes a path and a text; creates the file anew (or appends to it when append is true) and
+// writes the text into it. Throws FileFailure naming the file.
+void writetextfile(const std::filesystem::path& path, std::string_view text, bool append);

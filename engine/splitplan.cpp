@@ -1,0 +1,188 @@
+#include "engine/splitplan.h"
+
+#include "engine/basename.h"
+#include "engine/joinscript.h"
+#include "engine/sizetext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* cannotsplit = "SPLITTING CAN NOT BE DONE.";
+// The longest command line that the command interpreter reads.
+constexpr std::size_t longestline = 8191;
+
+// Takes a refusal's number, message, marked inputs and focus; gives the refusal.
+Refusal refusal(int number, std::string message, std::vector<SplitInput> marked = {},
+                std::optional<SplitInput> focus = std::nullopt) {
+    return Refusal{number, std::move(message), std::move(marked), focus, std::nullopt};
+}
+
+// Takes a refusal's number, message and the one input that it marks and focuses.
+Refusal oninput(int number, std::string message, SplitInput input) {
+    return refusal(number, std::move(message), {input}, input);
+}
+
+// Takes a text, its input, the number of its refusal when empty and the two messages; gives
+// the refusal for an empty text (that number) or a non-numeric or dotted one (the next).
+std::optional<Refusal> checktext(const std::string& text, SplitInput input, int emptynumber,
+                                 const char* emptytext, const char* integertext) {
+    if (text.empty())
+        return oninput(emptynumber, emptytext, input);
+    if (!numericvalue(text) || !chkint(text))
+        return oninput(emptynumber + 1, integertext, input);
+    return std::nullopt;
+}
+
+// Takes the settings; gives the first refusal of the checks made before the source length.
+std::optional<Refusal> checksettings(const SplitSettings& settings) {
+    if (settings.mode == SplitMode::size) {
+        if (auto refused =
+                checktext(settings.sizetext, SplitInput::size, 1, "Enter size of one split file.",
+                          "Only integer values allowed for split size."))
+            return refused;
+        if (*numericvalue(settings.sizetext) == 0)
+            return oninput(3, "Split size can not be zero.", SplitInput::size);
+    } else {
+        if (auto refused = checktext(settings.numbertext, SplitInput::number, 4,
+                                     "Enter number to split file into.",
+                                     "Only integer values allowed for number of split files."))
+            return refused;
+        const double number = *numericvalue(settings.numbertext);
+        if (number == 0 || number == 1)
+            return oninput(6, "File can not be split into zero or one part.", SplitInput::number);
+    }
+    if (settings.sourcepath.empty())
+        return oninput(7, "Enter the name of the file to split.", SplitInput::source);
+    if (settings.piecespath.empty())
+        return oninput(8, "Enter the name of the file to save the split file.", SplitInput::pieces);
+    return std::nullopt;
+}
+
+// Takes a path; gives the length of the regular file it names, or the reason there is none.
+std::variant<double, PlanFailure> sourcelength(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return PlanFailure{"'" + path + "': " + error.message()};
+    if (!fs::is_regular_file(status))
+        return PlanFailure{"'" + path + "': not a regular file"};
+    const std::uintmax_t length = fs::file_size(path, error);
+    if (error)
+        return PlanFailure{"'" + path + "': " + error.message()};
+    return static_cast<double>(length);
+}
+
+// Takes the source length and the piece size of size mode; gives the piece count.
+double sizemodecount(double filesize, double partsize) {
+    // partsize is a whole, non-zero number of kilobytes, so the divisor is never 0; a
+    // negative size beyond the clamp still divides to 0 pieces, as it would unclamped.
+    const auto divisor = std::llrint(std::clamp(partsize, -0x1p62, 0x1p62));
+    const auto length = std::llround(filesize);
+    const auto whole = length / divisor;
+    return filesize / partsize > static_cast<double>(whole) ? whole + 1.0 : whole;
+}
+
+// Takes two names; gives true when they are equal ignoring ASCII case, as Windows compares.
+bool sameignoringcase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Takes the settings and the piece count; gives the refusal when the run would write onto
+// the source, when the join would write onto a piece, or when the join line is too long.
+std::optional<Refusal> checknames(const SplitSettings& settings, int count) {
+    const std::string piecebase = basenameof(settings.piecespath);
+    const std::string target = basenameof(settings.sourcepath);
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    const auto overwrites = [&](const std::string& name) {
+        return fs::equivalent(folder / name, settings.sourcepath, error);
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::string piece = piecefilename(piecebase, i);
+        if (overwrites(piece))
+            return oninput(
+                12, "The pieces would overwrite the file to split.\r\n" + std::string(cannotsplit),
+                SplitInput::pieces);
+        if (sameignoringcase(piece, target))
+            return oninput(12,
+                           "The joined file would overwrite one of the pieces.\r\n" +
+                               std::string(cannotsplit),
+                           SplitInput::pieces);
+    }
+    if (overwrites(target + ".bat"))
+        return oninput(12,
+                       "The join batch file would overwrite the file to split.\r\n" +
+                           std::string(cannotsplit),
+                       SplitInput::pieces);
+    if (joinline(piecebase, target, count).size() > longestline)
+        return oninput(
+            13, "The names are too long for the join batch file.\r\n" + std::string(cannotsplit),
+            SplitInput::pieces);
+    return std::nullopt;
+}
+
+// Takes the settings and the source length; gives the plan or the refusal that follows
+// from the length.
+std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize) {
+    SplitPlan plan{filesize, 0, 0, 0};
+    if (settings.mode == SplitMode::size) {
+        plan.partsize = *numericvalue(settings.sizetext) * 1024;
+        if (filesize <= plan.partsize) {
+            const auto kilobytes = static_cast<double>(std::llround(filesize) / 1024);
+            return refusal(9,
+                           "Size of source file is " + fFormatGrouped(kilobytes) +
+                               " KBytes\r\nSize of one part specified for splitting is " +
+                               settings.sizetext + " KBytes\r\n" + cannotsplit,
+                           {SplitInput::size, SplitInput::source}, SplitInput::size);
+        }
+        plan.partcount = sizemodecount(filesize, plan.partsize);
+        plan.lastsize = filesize - plan.partsize * (plan.partcount - 1);
+    } else {
+        plan.partcount = *numericvalue(settings.numbertext);
+        plan.partsize = filesize / plan.partcount;
+        plan.lastsize = plan.partsize;
+    }
+    if (plan.partcount > 200)
+        return oninput(10,
+                       "A file can not be splitted into more than 200 parts.\r\n" +
+                           std::string(cannotsplit),
+                       SplitInput::number);
+    if (plan.partsize < 100)
+        return refusal(11, "A file can not be split in parts less than 100 bytes.\r\n" +
+                               std::string(cannotsplit));
+    if (auto refused = checknames(settings, static_cast<int>(plan.partcount)))
+        return *refused;
+    return plan;
+}
+
+} // namespace
+
+PlanOutcome makeplan(const SplitSettings& settings, SplitState& state) {
+    if (auto refused = checksettings(settings))
+        return *refused;
+    const auto length = sourcelength(settings.sourcepath);
+    if (const auto* failure = std::get_if<PlanFailure>(&length))
+        return *failure;
+    const double filesize = std::get<double>(length);
+    auto outcome = planfor(settings, filesize);
+    if (auto* refused = std::get_if<Refusal>(&outcome)) {
+        refused->filesize = filesize;
+        return *refused;
+    }
+    const SplitPlan plan = std::get<SplitPlan>(outcome);
+    state.filesize = plan.filesize;
+    state.partsize = plan.partsize;
+    state.partcount = plan.partcount;
+    return plan;
+}

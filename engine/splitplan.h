@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/splitstate.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// Size mode: the size of one piece in kilobytes. Number mode: the number of pieces.
+enum class SplitMode { size, number };
+
+// The inputs of the window that a refusal can mark or focus.
+enum class SplitInput { size, number, source, pieces };
+
+// The split settings as the window holds them, texts untrimmed (UTF-8).
+struct SplitSettings {
+    SplitMode mode = SplitMode::size;
+    std::string sizetext;
+    std::string numbertext;
+    std::string sourcepath;
+    std::string piecespath;
+};
+
+// An accepted plan; lastsize is the size of the last piece as the confirmation shows it.
+struct SplitPlan {
+    double filesize = 0;
+    double partsize = 0;
+    double partcount = 0;
+    double lastsize = 0;
+};
+
+// Settings that cannot be split: the refusal's number (1 to 13), its message (lines joined
+// by "\r\n"), the inputs to mark and to focus, and the source length once it was obtained.
+struct Refusal {
+    int number = 0;
+    std::string message;
+    std::vector<SplitInput> marked;
+    std::optional<SplitInput> focus;
+    std::optional<double> filesize;
+};
+
+// The source length could not be obtained (no such file, no regular file, no access).
+struct PlanFailure {
+    std::string reason;
+};
+
+using PlanOutcome = std::variant<SplitPlan, Refusal, PlanFailure>;
+
+// Takes the settings; checks them in their fixed order against the source file and the
+// current folder, and gives the plan, a refusal or a failure. Only a plan is stored in
+// state (filesize, partsize, partcount). Throws nothing.
+PlanOutcome makeplan(const SplitSettings& settings, SplitState& state);

@@ -1,0 +1,101 @@
+#include "engine/splitrun.h"
+
+#include "engine/basename.h"
+#include "engine/filehandle.h"
+#include "engine/joinscript.h"
+#include "engine/piecewriter.h"
+#include "engine/utf8text.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Takes a report call (maybe empty) and its arguments; makes the call.
+void report(const std::function<void(int, int)>& call, int k, int n) {
+    if (call)
+        call(k, n);
+}
+
+// Takes the event pump (maybe empty); lets pending events run.
+void pumpevents(const std::function<void()>& pump) {
+    if (pump)
+        pump();
+}
+
+// Takes a piece's index and the piece size; gives the position of its last byte, rounded
+// to the nearest integer with ties to even (the default rounding mode).
+std::int64_t lastposition(int index, double partsize) {
+    return std::llrint(partsize * (index + 1));
+}
+
+// Gives the folder in which the run writes, taken once at its start.
+fs::path runfolder() {
+    std::error_code error;
+    fs::path folder = fs::current_path(error);
+    if (error)
+        throw SevereFailure(".", "cannot read the current folder: " + error.message());
+    return folder;
+}
+
+// Takes the run's source and folder and the plan; writes every piece and reports it.
+void writepieces(const fs::path& source, SplitState& state, std::int64_t filesize,
+                 const SplitReports& reports) {
+    const int count = static_cast<int>(state.partcount);
+    std::int64_t last = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        report(reports.piece, i + 1, count);
+        report(reports.bar, i + 1, count);
+        const std::int64_t first = last + 1;
+        last = lastposition(i, state.partsize);
+        writepart(source, state.folder / piecefilename(state.piecename, i), first, last);
+        state.partindex = static_cast<std::int16_t>(i + 1);
+        pumpevents(reports.pump);
+    }
+    report(reports.piece, count, count);
+    writepart(source, state.folder / piecefilename(state.piecename, count - 1), last + 1, filesize);
+    report(reports.bar, count, count);
+}
+
+} // namespace
+
+void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
+               double partcount, double filesize, SplitState& state, const SplitReports& reports) {
+    // The folder and the source are fixed now, so that a dialog that moves the current
+    // folder during the run or before appendbatch changes nothing.
+    state.folder = runfolder();
+    const fs::path source = state.folder / fs::path(sourcepath);
+    state.partsize = partsize;
+    state.partcount = partcount;
+    state.filesize = filesize;
+    state.partindex = 0;
+    getfilename(piecespath, state, reports.pump);
+    state.piecename = state.basename;
+    writepieces(source, state, std::llround(filesize), reports);
+    getfilename(sourcepath, state, reports.pump);
+    const fs::path batch = state.folder / (state.basename + ".bat");
+    const int count = static_cast<int>(partcount);
+    try {
+        writetextfile(batch, joinline(state.piecename, state.basename, count) + "\r\n", false);
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
+}
+
+void getfilename(std::string_view tempname, SplitState& state, const std::function<void()>& pump) {
+    state.basename.clear();
+    foreachcharacter(tempname, [&](std::string_view character) {
+        appendnamecharacter(state.basename, character);
+        pumpevents(pump);
+    });
+}
+
+void appendbatch(const SplitState& state) {
+    const int count = static_cast<int>(state.partcount);
+    writetextfile(state.folder / (state.basename + ".bat"),
+                  guardline(state.basename, state.filesize) +
+                      deletelines(state.piecename, state.basename, count),
+                  true);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/filefailure.h"
+#include "engine/splitstate.h"
+
+#include <functional>
+#include <string_view>
+
+// The calls by which a split run reports to the window: piece and bar take the 1-based
+// number of the piece and the piece count; pump lets pending window events run. Any of them
+// may be empty.
+struct SplitReports {
+    std::function<void(int k, int n)> piece;
+    std::function<void(int k, int n)> bar;
+    std::function<void()> pump;
+};
+
+// Takes the source path, the pieces path and the plan; writes the pieces B.0 ... B.(N-1) and
+// the join batch file S.bat into the current folder, B and S being the base names of the two
+// paths. Leaves in state the run's plan and folder, partindex = N - 1, piecename = B and
+// basename = S. Throws SevereFailure (naming the file and the reason) on any failure; what
+// was written until then stays, and no batch file is written.
+void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
+               double partcount, double filesize, SplitState& state, const SplitReports& reports);
+
+// Takes a path; sets state.basename to its base name character by character, letting
+// pending events run through pump (if any) after each character.
+void getfilename(std::string_view tempname, SplitState& state, const std::function<void()>& pump);
+
+// Takes the state of a completed run; adds to its batch file the line that stops unless the
+// joined file is complete, a "del " line for every piece and the line that deletes the batch
+// file. Throws FileFailure naming the batch file; lines written until then stay.
+void appendbatch(const SplitState& state);

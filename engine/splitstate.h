@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// The variables that the window owns and the engine reads and writes: the plan of the
+// last Split and what the last split run left behind for appendbatch.
+struct SplitState {
+    double filesize = 0;          // source length in bytes
+    double partsize = 0;          // bytes in one piece, possibly fractional in number mode
+    double partcount = 0;         // number of pieces, a whole number
+    std::int16_t partindex = 0;   // 0-based index of the piece being written
+    std::string basename;         // output of getfilename (UTF-8)
+    std::string piecename;        // the pieces' base name of the last run (UTF-8)
+    std::filesystem::path folder; // folder in which the last run wrote its files
+};

@@ -1,0 +1,105 @@
+#include "engine/piecewriter.h"
+
+#include "support/files.h"
+#include "support/tempfoldertest.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WritePart : public TempFolderTest {
+protected:
+    const std::string bytes = randombytes(200000);
+    void SetUp() override { writefile("source.bin", bytes); }
+
+    // Runs writepart and gives what() of the severe failure it must throw.
+    static std::string severefailure(const fs::path& source, const fs::path& piece,
+                                     std::int64_t first, std::int64_t last) {
+        try {
+            writepart(source, piece, first, last);
+        } catch (const SevereFailure& failure) {
+            return failure.what();
+        }
+        ADD_FAILURE() << "writepart did not fail";
+        return "";
+    }
+};
+
+TEST_F(WritePart, CopiesExactlyTheRangeAcrossBlockBoundaries) {
+    const struct {
+        std::int64_t first, last;
+    } ranges[] = {
+        {1, 64001},         // one whole block
+        {1, 64000},         // only a rest
+        {1, 64002},         // a block and a rest of one byte
+        {7, 7},             // a single byte
+        {10, 9},            // an empty range
+        {135999, 200000},   // a block and a rest, ending at the source's last byte
+        {1, 200000},        // three blocks and a rest
+        {64002, 3 * 64001}, // two blocks exactly, starting past a block
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(std::to_string(r.first) + " to " + std::to_string(r.last));
+        writepart("source.bin", "piece", r.first, r.last);
+        EXPECT_EQ(readfile("piece"), bytes.substr(r.first - 1, r.last - r.first + 1));
+    }
+}
+
+TEST_F(WritePart, ReplacesALongerPieceAndJoinsAdjacentRanges) {
+    writefile("a", std::string(300000, 'x'));
+    writepart("source.bin", "a", 1, 70000);
+    writepart(folder / "source.bin", folder / "b", 70001, 200000);
+    EXPECT_EQ(readfile("a") + readfile("b"), bytes);
+}
+
+TEST_F(WritePart, CopiesAHighRangeOfASourceAbove4GiB) {
+    const std::int64_t high = (4ll << 30) + 12345;
+    writefile("big", "");
+    fs::resize_file("big", 5ull << 30);
+    {
+        std::FILE* big = std::fopen("big", "r+b");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(::fseeko(big, high - 1, SEEK_SET), 0);
+        std::fwrite(bytes.data(), 1, 70000, big);
+        ASSERT_EQ(std::fclose(big), 0);
+    }
+    writepart("big", "piece", high - 10, high + 69999);
+    EXPECT_EQ(readfile("piece"), std::string(10, '\0') + bytes.substr(0, 70000));
+}
+
+TEST_F(WritePart, FailsNamingTheFileThatFailed) {
+    fs::create_symlink("/dev/full", "full");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const struct {
+        const char* source;
+        const char* piece;
+        std::int64_t last;
+        const char* named;
+    } cases[] = {
+        {"missing.bin", "piece", 100, "missing.bin"},
+        {"source.bin", "nofolder/piece", 100, "nofolder/piece"},
+        {"source.bin", "full", 100000, "full"},
+        {"source.bin", "piece", 200001, "source.bin"}, // shorter than planned
+        {"fifo", "piece", 100, "fifo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " into " + c.piece);
+        fs::remove("piece");
+        EXPECT_NE(severefailure(c.source, c.piece, 1, c.last).find(c.named), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists("piece")) << "a source that cannot be read creates no piece";
+}
+
+TEST_F(WritePart, NeverWritesOntoItsSource) {
+    fs::create_symlink("source.bin", "link");
+    for (const char* piece : {"source.bin", "link", "./source.bin"}) {
+        EXPECT_NE(severefailure("source.bin", piece, 1, 100).find(piece), std::string::npos);
+        EXPECT_EQ(readfile("source.bin"), bytes) << piece;
+    }
+}
+
+} // namespace

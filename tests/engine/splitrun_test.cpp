@@ -1,0 +1,249 @@
+#include "engine/splitrun.h"
+
+#include "engine/splitplan.h"
+#include "support/files.h"
+#include "support/tempfoldertest.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SplitFile : public TempFolderTest {
+protected:
+    SplitState state;
+    std::vector<std::string> events;
+
+    // Reports that record every call; a pump records how many pieces (regular files named
+    // base.0, base.1, ...) exist at that moment.
+    SplitReports recorder(const std::string& base) {
+        return {
+            [this](int k, int n) {
+                events.push_back("piece " + std::to_string(k) + "/" + std::to_string(n));
+            },
+            [this](int k, int n) {
+                events.push_back("bar " + std::to_string(k) + "/" + std::to_string(n));
+            },
+            [this, base] {
+                int pieces = 0;
+                while (fs::is_regular_file(fs::symlink_status(base + "." + std::to_string(pieces))))
+                    ++pieces;
+                events.push_back("pump " + std::to_string(pieces));
+            }};
+    }
+
+    // Makes in/<name> with the given bytes, plans with the settings and runs the split.
+    SplitPlan planandsplit(SplitSettings settings, const std::string& bytes) {
+        fs::create_directories("in");
+        writefile("in/" + settings.sourcepath, bytes);
+        settings.sourcepath = "in/" + settings.sourcepath;
+        const PlanOutcome outcome = makeplan(settings, state);
+        const auto* plan = std::get_if<SplitPlan>(&outcome);
+        if (plan == nullptr)
+            throw std::runtime_error("no plan for " + settings.sourcepath);
+        splitfile(settings.sourcepath, settings.piecespath, state.partsize, state.partcount,
+                  state.filesize, state, {});
+        return *plan;
+    }
+};
+
+std::vector<std::uintmax_t> piecesizes(const std::string& base, int count) {
+    std::vector<std::uintmax_t> sizes;
+    for (int i = 0; i < count; ++i)
+        sizes.push_back(fs::file_size(base + "." + std::to_string(i)));
+    return sizes;
+}
+
+TEST_F(SplitFile, PiecesJoinedInOrderGiveTheSource) {
+    const struct {
+        SplitMode mode;
+        const char* text;
+        std::size_t length;
+        std::vector<std::uintmax_t> sizes;
+    } cases[] = {
+        {SplitMode::size, "63", 200000, {64512, 64512, 64512, 6464}},
+        {SplitMode::size, "1400", 3000000, {1433600, 1433600, 132800}},
+        {SplitMode::size, "1400", 2867200, {1433600, 1433600}},
+        {SplitMode::number, "2", 201, {100, 101}},
+        {SplitMode::number, "2", 203, {102, 101}},
+        {SplitMode::number, "4", 402, {100, 101, 101, 100}},
+        {SplitMode::number, "3", 1000, {333, 334, 333}},
+        {SplitMode::number, "7", 1000003, {}},
+        {SplitMode::number, "200", 130000, std::vector<std::uintmax_t>(200, 650)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " of " + std::to_string(c.length));
+        const std::string bytes = randombytes(c.length, static_cast<unsigned>(c.length));
+        SplitSettings settings{c.mode, "", "", "source.bin", "C:\\out\\piece"};
+        (c.mode == SplitMode::size ? settings.sizetext : settings.numbertext) = c.text;
+        const SplitPlan plan = planandsplit(settings, bytes);
+        const int count = static_cast<int>(plan.partcount);
+        EXPECT_EQ(joinpieces(".", "piece", count), bytes);
+        EXPECT_FALSE(fs::exists("piece." + std::to_string(count)));
+        if (!c.sizes.empty()) {
+            EXPECT_EQ(piecesizes("piece", count), c.sizes);
+        }
+        EXPECT_EQ(state.partindex, count - 1);
+        EXPECT_EQ(state.piecename, "piece");
+        EXPECT_EQ(state.basename, "source.bin");
+        EXPECT_EQ(state.folder, fs::current_path());
+        for (int i = 0; i < count; ++i)
+            fs::remove("piece." + std::to_string(i));
+    }
+}
+
+TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
+    const std::string bytes = randombytes(201);
+    writefile("source.bin", bytes);
+    splitfile("source.bin", "p", 100.6, 3, 201, state, {});
+    EXPECT_EQ(piecesizes("p", 3), (std::vector<std::uintmax_t>{101, 100, 0}));
+    EXPECT_EQ(joinpieces(".", "p", 3), bytes);
+}
+
+TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
+    writefile("source.bin", randombytes(402));
+    splitfile("source.bin", "p", 100.5, 4, 402, state, recorder("p"));
+    // getfilename pumps once per character: once for "p", ten times for "source.bin".
+    std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
+                                         "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
+                                         "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
+    expected.insert(expected.end(), 10, "pump 4");
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
+    fs::create_directories("D/Data");
+    writefile("D/Data/my file.zip", randombytes(3000000));
+    splitfile("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
+    EXPECT_EQ(readfile("my_file.zip.bat"), "copy /b part.0 + part.1 + part.2 my_file.zip\r\n");
+    appendbatch(state);
+    EXPECT_EQ(readfile("my_file.zip.bat"),
+              "copy /b part.0 + part.1 + part.2 my_file.zip\r\n"
+              "for %%F in (\"my_file.zip\") do if not \"%%~zF\"==\"3000000\" goto :eof\r\n"
+              "del part.0\r\n"
+              "del part.1\r\n"
+              "del part.2\r\n"
+              "DEL \"my_file.zip.bat\"\r\n");
+}
+
+TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
+    const struct {
+        const char* piecespath;
+        const char* sourcename;
+        const char* batch;
+        const char* content;
+    } cases[] = {
+        {"C:\\Out\\my part", "big file.iso", "big_file.iso.bat",
+         "copy /b my_part.0 + my_part.1 big_file.iso\r\n"},
+        {"C:\\Out\\", "a.bin", "a.bin.bat", "copy /b .0 + .1 a.bin\r\n"},
+        {"x y%", "R&D 100%.zip", "R&D_100%.zip.bat",
+         "copy /b \"x_y%%.0\" + \"x_y%%.1\" \"R&D_100%%.zip\"\r\n"},
+        {"d\xC3\xA9j\xC3\xA0", "\"<a|b>\"?*:\r\n.bin", "__a_b_______.bin.bat",
+         "copy /b d_j_.0 + d_j_.1 __a_b_______.bin\r\n"},
+    };
+    fs::create_directories("in");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sourcename);
+        const std::string source = std::string("in/") + c.sourcename;
+        writefile(source, randombytes(300));
+        splitfile(source, c.piecespath, 150, 2, 300, state, {});
+        EXPECT_EQ(readfile(c.batch), c.content);
+    }
+    appendbatch(state);
+    EXPECT_EQ(readfile("__a_b_______.bin.bat"),
+              "copy /b d_j_.0 + d_j_.1 __a_b_______.bin\r\n"
+              "for %%F in (\"__a_b_______.bin\") do if not \"%%~zF\"==\"300\" goto :eof\r\n"
+              "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
+}
+
+TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
+    writefile("source.bin", randombytes(1000));
+    TempFolder elsewhere;
+    SplitReports reports;
+    reports.pump = [&elsewhere] { fs::current_path(elsewhere.path()); };
+    splitfile((folder / "source.bin").string(), "p", 500, 2, 1000, state, reports);
+    EXPECT_EQ(joinpieces(folder.path(), "p", 2), readfile(folder / "source.bin"));
+    EXPECT_TRUE(fs::exists(folder / "source.bin.bat"));
+    appendbatch(state);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    EXPECT_NE(readfile(folder / "source.bin.bat").find("del p.1"), std::string::npos);
+}
+
+TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
+    writefile("source.bin", randombytes(4000, 1));
+    splitfile("source.bin", "p", 1000, 4, 4000, state, {});
+    const std::string oldlast = readfile("p.3");
+    const std::string smaller = randombytes(1500, 2);
+    writefile("source.bin", smaller);
+    splitfile("source.bin", "p", 750, 2, 1500, state, {});
+    EXPECT_EQ(joinpieces(".", "p", 2), smaller);
+    EXPECT_EQ(readfile("p.3"), oldlast);
+    EXPECT_EQ(readfile("source.bin.bat"), "copy /b p.0 + p.1 source.bin\r\n");
+}
+
+TEST_F(SplitFile, StopsAtASevereFailureWithoutBatchFile) {
+    const std::string bytes = randombytes(3000);
+    writefile("source.bin", bytes);
+    fs::create_symlink("/dev/full", "p.1");
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, recorder("p"));
+        FAIL() << "the run did not fail";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.file(), fs::current_path() / "p.1");
+    }
+    EXPECT_EQ(readfile("p.0"), bytes.substr(0, 1000));
+    EXPECT_FALSE(fs::exists("p.2"));
+    EXPECT_FALSE(fs::exists("source.bin.bat"));
+    EXPECT_EQ(state.partindex, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"pump 0", "piece 1/3", "bar 1/3", "pump 1",
+                                                "piece 2/3", "bar 2/3"}));
+}
+
+TEST_F(SplitFile, TreatsASourceShorterThanPlannedAsSevere) {
+    writefile("source.bin", randombytes(2500));
+    EXPECT_THROW(splitfile("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
+    EXPECT_FALSE(fs::exists("source.bin.bat"));
+}
+
+TEST_F(SplitFile, AppendbatchFailsNamingTheBatchFile) {
+    state.folder = folder / "gone";
+    state.basename = "x";
+    state.partcount = 2;
+    try {
+        appendbatch(state);
+        FAIL() << "appendbatch did not fail";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.file(), folder / "gone" / "x.bat");
+    }
+}
+
+TEST(GetFileName, TakesTheLastComponentAndPumpsPerCharacter) {
+    const struct {
+        const char* path;
+        const char* base;
+        int characters;
+    } cases[] = {
+        {"C:\\Out\\my part", "my_part", 14},
+        {"C:\\Out\\", "", 7},
+        {"", "", 0},
+        {"/home/me/a b", "a_b", 12},
+        {"x\ty", "x_y", 3},
+        {"C:\\R&D 100%.zip", "R&D_100%.zip", 15},
+        {"\xC3\xA9t\xC3\xA9.txt", "_t_.txt", 7},
+        {"\xFF\xC3.bin", "__.bin", 6},
+        {"a<b>c:d\"e|f?g*h~", "a_b_c_d_e_f_g_h~", 16},
+    };
+    for (const auto& c : cases) {
+        SplitState state;
+        state.basename = "old";
+        int pumps = 0;
+        getfilename(c.path, state, [&pumps] { ++pumps; });
+        EXPECT_EQ(state.basename, c.base) << c.path;
+        EXPECT_EQ(pumps, c.characters) << c.path;
+    }
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+// A test that runs in a fresh temporary folder, made the current folder for its duration.
+class TempFolderTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    CurrentFolder current{folder.path()};
+};
