@@ -27,8 +27,10 @@ void openpiece(const FileHandle& source, const FileHandle& piece) {
     const struct stat to = statusof(piece);
     if (from.st_dev == to.st_dev && from.st_ino == to.st_ino)
         throw FileFailure(piece.path(), "is the file being split");
-    // A device such as /dev/full cannot be truncated; a write to it fails on its own.
-    if (S_ISREG(to.st_mode) && ::ftruncate(piece.descriptor(), 0) != 0)
+    // A device such as /dev/full cannot be truncated; a write to it fails on its own. A new,
+    // empty piece is left alone: ext4 takes a truncate to 0 for a file being replaced and
+    // then pushes the piece's data towards the disk when it is closed, which slows a run.
+    if (S_ISREG(to.st_mode) && to.st_size > 0 && ::ftruncate(piece.descriptor(), 0) != 0)
         throw FileFailure(piece.path(), "cannot empty: " + systemreason(errno));
 }
 
