@@ -1,5 +1,5 @@
 // Does nothing but report its own peak resident memory: the baseline against which the
-// bench program's memory is measured, built and linked the same way.
+// bench program's memory is measured, with the same C++ runtime loaded.
 #include "bench/peakmemory.h"
 
 #include <cstdio>
