@@ -49,6 +49,24 @@ private:
     int ends_[2] = {-1, -1};
 };
 
+// Takes one in-kernel copy call, the bytes the piece holds so far, and the file and words
+// that name a failure; makes the call again while it is interrupted. Gives the bytes it
+// moved, or -1 when the kernel declines before any byte reached the piece.
+template <typename Call>
+ssize_t kernelcall(const Call& call, std::int64_t copied, const FileHandle& file,
+                   const char* failing) {
+    while (true) {
+        const ssize_t moved = call();
+        if (moved >= 0)
+            return moved;
+        if (errno == EINTR)
+            continue;
+        if (copied == 0 && kerneldeclines(errno))
+            return -1;
+        throw FileFailure(file.path(), failing + systemreason(errno));
+    }
+}
+
 // Takes both files, the 0-based offset and the byte count; copies them with
 // copy_file_range. Gives false when the kernel declines before any byte was copied.
 bool copyrange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
@@ -58,35 +76,16 @@ bool copyrange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::
         // One call moves at most about 2 GiB, so a long range takes several.
         const auto wanted =
             static_cast<std::size_t>(std::min<std::int64_t>(count - copied, 1 << 30));
-        const ssize_t moved = ::copy_file_range(source.descriptor(), &position, piece.descriptor(),
-                                                nullptr, wanted, 0);
-        if (moved < 0 && errno == EINTR)
-            continue;
-        if (moved < 0 && copied == 0 && kerneldeclines(errno))
-            return false;
+        const ssize_t moved = kernelcall(
+            [&] {
+                return ::copy_file_range(source.descriptor(), &position, piece.descriptor(),
+                                         nullptr, wanted, 0);
+            },
+            copied, piece, "cannot copy into: ");
         if (moved < 0)
-            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
+            return false;
         if (moved == 0)
             throw endsearly(source);
-        copied += moved;
-    }
-    return true;
-}
-
-// Takes the pipe holding some bytes, their count, the piece and the count of bytes already
-// in the piece; moves them into the piece, adding them to copied. Gives false when the
-// kernel declines before any byte reached the piece.
-bool drainpipe(const Pipe& pipe, ssize_t held, FileHandle& piece, std::int64_t& copied) {
-    while (held > 0) {
-        const ssize_t moved = ::splice(pipe.output(), nullptr, piece.descriptor(), nullptr,
-                                       static_cast<std::size_t>(held), 0);
-        if (moved < 0 && errno == EINTR)
-            continue;
-        if (moved < 0 && copied == 0 && kerneldeclines(errno))
-            return false;
-        if (moved < 0)
-            throw FileFailure(piece.path(), "cannot write: " + systemreason(errno));
-        held -= moved;
         copied += moved;
     }
     return true;
@@ -102,18 +101,27 @@ bool splicerange(FileHandle& source, FileHandle& piece, std::int64_t offset, std
     while (copied < count) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::int64_t>(count - copied, piperound));
-        const ssize_t held =
-            ::splice(source.descriptor(), &position, pipe.input(), nullptr, wanted, 0);
-        if (held < 0 && errno == EINTR)
-            continue;
-        if (held < 0 && copied == 0 && kerneldeclines(errno))
-            return false;
+        ssize_t held = kernelcall(
+            [&] {
+                return ::splice(source.descriptor(), &position, pipe.input(), nullptr, wanted, 0);
+            },
+            copied, source, "cannot read: ");
         if (held < 0)
-            throw FileFailure(source.path(), "cannot read: " + systemreason(errno));
+            return false;
         if (held == 0)
             throw endsearly(source);
-        if (!drainpipe(pipe, held, piece, copied))
-            return false;
+        while (held > 0) {
+            const ssize_t moved = kernelcall(
+                [&] {
+                    return ::splice(pipe.output(), nullptr, piece.descriptor(), nullptr,
+                                    static_cast<std::size_t>(held), 0);
+                },
+                copied, piece, "cannot write: ");
+            if (moved < 0)
+                return false;
+            held -= moved;
+            copied += moved;
+        }
     }
     return true;
 }
@@ -122,9 +130,9 @@ bool splicerange(FileHandle& source, FileHandle& piece, std::int64_t offset, std
 
 bool copyinkernel(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
     // The piece is written from its start. When the source range starts inside a memory
-    // page, every write of copy_file_range's small internal rounds ends inside a page of the
-    // piece, which makes it far slower than read and write; a larger pipe of our own keeps
-    // such partial pages rare.
+    // page, every one of copy_file_range's internal 64 KiB rounds ends inside a page of the
+    // piece, which made such pieces about 1.4 times as slow to write as whole-file copies; a
+    // pipe of our own with 1 MiB rounds makes those partly written pages rare.
     if (offset % ::sysconf(_SC_PAGESIZE) == 0)
         return copyrange(source, piece, offset, count);
     return splicerange(source, piece, offset, count);
