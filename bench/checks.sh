@@ -32,8 +32,10 @@ numberpieceshold() {
     size=$(stat -c %s "$source")
     wanted=$(awk -v size="$size" -v n="$count" 'BEGIN {
         part = size / n; last = 0
-        for (i = 0; i < n - 1; i++) { end = sprintf("%.0f", part * (i + 1)); print end - last; last = end }
-        print size - last }')
+        for (i = 0; i < n - 1; i++) {
+            end = sprintf("%.0f", part * (i + 1)); printf "%.0f\n", end - last; last = end
+        }
+        printf "%.0f\n", size - last }')
     i=0
     while read -r length; do
         [[ $(stat -c %s "$ours/$base.$i") == "$length" ]] ||

@@ -45,7 +45,7 @@ now() {
 }
 
 # Takes a folder and a command; empties the folder, runs the command in it and appends its
-# wall time (microseconds) to the file "time" beside it. Its output goes to "output".
+# wall time (microseconds) to the file <folder>.time. Its output goes to <folder>.output.
 timed() {
     local folder=$1 start end
     shift
