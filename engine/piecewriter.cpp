@@ -1,8 +1,8 @@
 #include "engine/piecewriter.h"
 
 #include "engine/filehandle.h"
+#include "engine/kernelcopy.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -27,41 +27,11 @@ void openpiece(const FileHandle& source, const FileHandle& piece) {
     const struct stat to = statusof(piece);
     if (from.st_dev == to.st_dev && from.st_ino == to.st_ino)
         throw FileFailure(piece.path(), "is the file being split");
-    // A device such as /dev/full cannot be truncated; a write to it fails on its own.
-    if (S_ISREG(to.st_mode) && ::ftruncate(piece.descriptor(), 0) != 0)
+    // A device such as /dev/full cannot be truncated; a write to it fails on its own. A new,
+    // empty piece is left alone: ext4 takes a truncate to 0 for a file being replaced and
+    // then pushes the piece's data towards the disk when it is closed, which slows a run.
+    if (S_ISREG(to.st_mode) && to.st_size > 0 && ::ftruncate(piece.descriptor(), 0) != 0)
         throw FileFailure(piece.path(), "cannot empty: " + systemreason(errno));
-}
-
-// Takes the error of an in-kernel copy; gives true when it means the copy is not offered
-// for these files, so that the block path can do it instead.
-bool kerneldeclines(int errornumber) {
-    return errornumber == EXDEV || errornumber == EINVAL || errornumber == ENOSYS ||
-           errornumber == EOPNOTSUPP;
-}
-
-// Takes both files, the 0-based offset and the byte count; copies them inside the kernel.
-// Gives false when the kernel declines before any byte was copied.
-bool copyinkernel(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
-    loff_t position = offset;
-    std::int64_t copied = 0;
-    while (copied < count) {
-        // One call moves at most about 2 GiB, so a long range takes several.
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::int64_t>(count - copied, 1 << 30));
-        const ssize_t moved = ::copy_file_range(source.descriptor(), &position, piece.descriptor(),
-                                                nullptr, wanted, 0);
-        if (moved < 0 && errno == EINTR)
-            continue;
-        if (moved < 0 && copied == 0 && kerneldeclines(errno))
-            return false;
-        if (moved < 0)
-            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
-        if (moved == 0)
-            throw FileFailure(source.path(), "ends early: the file has become shorter since "
-                                             "its length was taken");
-        copied += moved;
-    }
-    return true;
 }
 
 // Takes both files, the 0-based offset and the byte count; copies them through one block

@@ -49,6 +49,17 @@ TEST_F(WritePart, CopiesExactlyTheRangeAcrossBlockBoundaries) {
     }
 }
 
+TEST_F(WritePart, CopiesLongRangesFromAnyPlaceInAPage) {
+    const std::int64_t length = (3 << 20) + 5;
+    const std::string large = randombytes(length);
+    writefile("large", large);
+    for (const std::int64_t first : {1, 2, 4096, 4097, 4098, 70001}) {
+        SCOPED_TRACE(first);
+        writepart("large", "piece", first, length - 3);
+        EXPECT_EQ(readfile("piece"), large.substr(first - 1, length - 3 - first + 1));
+    }
+}
+
 TEST_F(WritePart, ReplacesALongerPieceAndJoinsAdjacentRanges) {
     writefile("a", std::string(300000, 'x'));
     writepart("source.bin", "a", 1, 70000);
@@ -86,10 +97,15 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
         {"source.bin", "piece", 200001, "source.bin"}, // shorter than planned
         {"fifo", "piece", 100, "fifo"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.source) + " into " + c.piece);
-        fs::remove("piece");
-        EXPECT_NE(severefailure(c.source, c.piece, 1, c.last).find(c.named), std::string::npos);
+    // From the first byte and from inside a memory page, as the kernel copies differ there.
+    for (const std::int64_t first : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.source) + " into " + c.piece + " from " +
+                         std::to_string(first));
+            fs::remove("piece");
+            EXPECT_NE(severefailure(c.source, c.piece, first, c.last).find(c.named),
+                      std::string::npos);
+        }
     }
     EXPECT_FALSE(fs::exists("piece")) << "a source that cannot be read creates no piece";
 }

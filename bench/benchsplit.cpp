@@ -1,0 +1,90 @@
+// Splits one file as the window's Split command does, without the window:
+//   vodadu_bench size|number TEXT SOURCE PIECES
+// makes the plan from the size (KB) or number text, writes the pieces and the batch file
+// into the current folder, and prints the piece count, the longest time without an event
+// pump and the peak resident memory.
+#include "bench/peakmemory.h"
+#include "engine/splitplan.h"
+#include "engine/splitrun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest stretch between two event pumps, counting the start and the end of the run
+// as pumps: the longest time the window would not respond.
+class PumpWatch {
+public:
+    void pump() {
+        const Clock::time_point now = Clock::now();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    long longestmicroseconds() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(longest_).count();
+    }
+
+private:
+    Clock::time_point last_ = Clock::now();
+    Clock::duration longest_{};
+};
+
+// Takes the command line; fills the settings from it, giving false when it is not understood.
+bool readsettings(int argc, char** argv, SplitSettings& settings) {
+    if (argc != 5)
+        return false;
+    const std::string_view mode = argv[1];
+    if (mode == "size") {
+        settings.mode = SplitMode::size;
+        settings.sizetext = argv[2];
+    } else if (mode == "number") {
+        settings.mode = SplitMode::number;
+        settings.numbertext = argv[2];
+    } else {
+        return false;
+    }
+    settings.sourcepath = argv[3];
+    settings.piecespath = argv[4];
+    return true;
+}
+
+// Takes a plan outcome that is no plan; reports it and gives the exit status.
+int refused(const PlanOutcome& outcome) {
+    if (const auto* refusal = std::get_if<Refusal>(&outcome))
+        std::fprintf(stderr, "refused (%d): %s\n", refusal->number, refusal->message.c_str());
+    else
+        std::fprintf(stderr, "no plan: %s\n", std::get<PlanFailure>(outcome).reason.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SplitSettings settings;
+    if (!readsettings(argc, argv, settings)) {
+        std::fprintf(stderr, "usage: %s size|number TEXT SOURCE PIECES\n", argv[0]);
+        return 2;
+    }
+    SplitState state;
+    const PlanOutcome outcome = makeplan(settings, state);
+    const auto* plan = std::get_if<SplitPlan>(&outcome);
+    if (!plan)
+        return refused(outcome);
+    PumpWatch watch;
+    try {
+        splitfile(settings.sourcepath, settings.piecespath, plan->partsize, plan->partcount,
+                  plan->filesize, state, SplitReports{{}, {}, [&watch] { watch.pump(); }});
+    } catch (const SevereFailure& failure) {
+        std::fprintf(stderr, "severe failure: %s\n", failure.what());
+        return 1;
+    }
+    watch.pump();
+    std::printf("pieces=%d gap_us=%ld peak_kib=%ld\n", static_cast<int>(plan->partcount),
+                watch.longestmicroseconds(), peakmemorykib());
+    return 0;
+}

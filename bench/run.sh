@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Benchmarks the engine (bench/vodadu_bench, no window) against GNU split and cp on freshly
+# written random files, alternating the three over several rounds, and prints a table of
+# medians. Checks the engine's pieces on the way.
+#   bench/run.sh [--big] [--rounds N]
+# --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/checks.sh"
+export LC_ALL=C
+
+rounds=5
+big=0
+while [[ $# -gt 0 ]]; do
+    case $1 in
+    --big) big=1 ;;
+    --rounds) rounds=$2; shift ;;
+    *) echo "usage: $0 [--big] [--rounds N]" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+(
+    cd "$root"
+    scripts/install-deps.sh test
+    cmake -S . -B build -G Ninja >/dev/null
+    cmake --build build --target vodadu_bench vodadu_bench_idle >/dev/null
+)
+bench=$root/build/bench/vodadu_bench
+idle=$root/build/bench/vodadu_bench_idle
+
+# On the disk of the checkout, not on a memory file system, so the copies do real file work.
+work=$(mktemp -d -p "$root/build" bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# Takes numbers on standard input; prints their median.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Gives the wall clock in microseconds.
+now() {
+    local t=$EPOCHREALTIME
+    echo "${t/./}"
+}
+
+# Takes a folder and a command; empties the folder, runs the command in it and appends its
+# wall time (microseconds) to the file <folder>.time. Its output goes to <folder>.output.
+timed() {
+    local folder=$1 start end
+    shift
+    rm -rf "$folder"
+    mkdir "$folder"
+    start=$(now)
+    (cd "$folder" && "$@") >"$folder.output"
+    end=$(now)
+    echo $((end - start)) >>"$folder.time"
+}
+
+# Takes a tool name; gives its median time in milliseconds.
+medianms() {
+    median <"$work/$1.time" | awk '{ printf "%.0f", $1 / 1000 }'
+}
+
+# Takes two tool names; gives the median over rounds of the first's time over the second's.
+medianratio() {
+    paste "$work/$1.time" "$work/$2.time" | awk '{ print $1 / $2 }' | median |
+        awk '{ printf "%.2f", $1 }'
+}
+
+idlekib=$(for ((i = 0; i < 5; i++)); do "$idle" | sed 's/peak_kib=//'; done | median)
+
+echo "| Case | engine | split | cp | engine / split | engine / cp | peak RSS above idle | longest pump gap |"
+echo "|---|---|---|---|---|---|---|---|"
+
+# Takes the case's title, its size in bytes, the bench mode and text and the split options;
+# runs the rounds, checks the engine's pieces after the first and prints the table row.
+benchcase() {
+    local title=$1 size=$2 mode=$3 text=$4 order r tool
+    shift 4
+    local source=$work/source
+    randomfile "$source" "$size"
+    rm -f "$work"/*.time "$work"/*.output "$work/engine.kib" "$work/engine.gap"
+    for ((r = 0; r < rounds; r++)); do
+        # Each round starts with another tool, so that none always runs right after another.
+        order=(engine split cp engine split)
+        for tool in "${order[@]:r % 3:3}"; do
+            case $tool in
+            engine) timed "$work/engine" "$bench" "$mode" "$text" "$source" part
+                read -r _ gap kib <"$work/engine.output"
+                echo "${gap#gap_us=}" >>"$work/engine.gap"
+                echo $((${kib#peak_kib=} - idlekib)) >>"$work/engine.kib" ;;
+            split) timed "$work/split" split "$@" "$source" ;;
+            cp) timed "$work/cp" cp "$source" copy
+                rm -rf "$work/cp" ;;
+            esac
+        done
+        if ((r == 0)); then
+            if [[ $mode == size ]]; then
+                samepiecesassplit "$work/engine" part "$work/split"
+            else
+                numberpieceshold "$work/engine" part "$text" "$source"
+            fi
+        fi
+        rm -rf "$work/engine" "$work/split"
+    done
+    local gap="-"
+    [[ $mode == size ]] && gap="$(median <"$work/engine.gap" | awk '{ printf "%.1f", $1 / 1000 }') ms"
+    echo "| $title | $(medianms engine) ms | $(medianms split) ms | $(medianms cp) ms" \
+        "| $(medianratio engine split) | $(medianratio engine cp)" \
+        "| $(median <"$work/engine.kib") KiB | $gap |"
+    rm -f "$source"
+}
+
+benchcase '1: 256 MiB, size "1400" (188 pieces) vs `split -b 1433600 -d`' $((256 << 20)) size 1400 -b 1433600 -d
+benchcase '2: 1 GiB, number "200" vs `split -n 200 -d`' $((1 << 30)) number 200 -n 200 -d
+if ((big)); then
+    benchcase '3: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
+fi
+echo
+echo "Medians of $rounds rounds; idle bench program: $idlekib KiB peak RSS."

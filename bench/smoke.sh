@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Quick check of the bench program on a small file: size mode against `split -b -d`, number
+# mode against the source. Takes the bench program's path.
+set -euo pipefail
+bench=$(realpath "$1")
+. "$(dirname "$0")/checks.sh"
+export LC_ALL=C
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/engine" "$work/split" "$work/number"
+randomfile "$work/source" $((5 * 1024 * 1024 + 12345))
+
+(cd "$work/engine" && "$bench" size 1400 "$work/source" part) | grep -q '^pieces=4 gap_us=[0-9]* peak_kib=[1-9]'
+(cd "$work/split" && split -b 1433600 -d "$work/source")
+samepiecesassplit "$work/engine" part "$work/split"
+
+(cd "$work/number" && "$bench" number 7 "$work/source" part) >/dev/null
+numberpieceshold "$work/number" part 7 "$work/source"
+echo "bench smoke test passed"
