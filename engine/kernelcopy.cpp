@@ -82,7 +82,9 @@ bool copyrange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::
                                          nullptr, wanted, 0);
             },
             copied, piece, "cannot copy into: ");
-        if (moved < 0)
+        // Some file systems copy nothing without an error; the block path then does it,
+        // and still finds a source that has really become shorter.
+        if (moved < 0 || (moved == 0 && copied == 0))
             return false;
         if (moved == 0)
             throw endsearly(source);
@@ -106,7 +108,7 @@ bool splicerange(FileHandle& source, FileHandle& piece, std::int64_t offset, std
                 return ::splice(source.descriptor(), &position, pipe.input(), nullptr, wanted, 0);
             },
             copied, source, "cannot read: ");
-        if (held < 0)
+        if (held < 0 || (held == 0 && copied == 0))
             return false;
         if (held == 0)
             throw endsearly(source);
