@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine pkg-config libxcb1-dev)
-test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine strace)
+test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine strace util-linux coreutils)
 
 wanted=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then
