@@ -89,10 +89,11 @@ protected:
 const bool bothpaths[] = {false, true};
 
 // Takes a strace fault and the path it concerns; gives the strace prefix that injects it
-// and writes its trace beside the run.
+// and writes its trace beside the run. LeakSanitizer, in the sanitizer build, cannot work
+// under ptrace, so it is turned off there.
 std::string stracewith(const std::string& inject, const fs::path& path, const fs::path& trace) {
-    return "strace -f -qq -o " + shellword(trace.string()) + " -e inject=" + inject + " -P " +
-           shellword(path.string());
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
+           shellword(trace.string()) + " -e inject=" + inject + " -P " + shellword(path.string());
 }
 
 // Takes the trace file of strace; gives true when strace injected a fault.
