@@ -1,4 +1,6 @@
 #include "window/mainwindow.h"
+#include "window/filecommands.h"
+#include "window/splitcommand.h"
 #include "window/toolkit.h"
 #include "window/toolkitprogress.h"
 #include "window/toolkittextbox.h"
@@ -123,6 +125,11 @@ void frmmain::connectevents() {
     connect(splnum, &toolkit::TextBox::click, this, &frmmain::switchtonumbermode);
     connect(Timer1, &QTimer::timeout, this, &frmmain::credittick);
     connect(cmdexit, &QPushButton::clicked, this, [] { toolkit::endprogram(); });
+    connect(cmddoit, &QPushButton::clicked, this, [this] { splitcommand(*this); });
+    connect(cmdopen, &QPushButton::clicked, this, [this] { browse(*this); });
+    connect(cmdsave, &QPushButton::clicked, this, [this] { save(*this); });
+    connect(cmdhelp, &QPushButton::clicked, this, &showhelp);
+    connect(cmdabout, &QPushButton::clicked, this, &showabout);
 }
 
 void frmmain::setfocusorder() {

@@ -5,6 +5,8 @@
 
 #include "window/toolkitdialogs.h"
 
+#include "engine/splitstate.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -33,6 +35,11 @@ public:
     QFrame *Shape1, *Shape2, *Shape3;
     QTimer* Timer1;
     toolkit::CommonDialog opnsav;
+
+    // The plan of the last Split and what its run left for appendbatch.
+    SplitState state;
+    // True while a split run is in progress; a Split clicked meanwhile is ignored.
+    bool splitrunning = false;
 
     // Click of splsize: size mode, in full on every click.
     void switchtosizemode();

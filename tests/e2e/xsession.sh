@@ -56,3 +56,32 @@ keys() {
     xdotool windowfocus --sync "$id"
     xdotool key --clearmodifiers "$@"
 }
+
+# Answers the file dialog titled $1 by typing the path $2 and Enter; Enter again while a
+# completion list holds the first one back.
+answerfiledialog() {
+    local id
+    id=$(waitwindow "$1")
+    xdotool windowfocus --sync "$id"
+    xdotool type --delay 20 "$2"
+    sleep 0.3
+    for _ in 1 2 3; do
+        xdotool key Return
+        sleep 0.5
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    done
+    fail "the dialog '$1' did not take '$2'"
+}
+
+# Waits until the message box titled $1 is up, then presses the keys that answer it.
+answerbox() {
+    local title=$1 id
+    id=$(waitwindow "$title")
+    shift
+    keys "$id" "$@"
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the message box '$title' stayed"
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A whole split from the real window, as a person would do it with the keyboard: Browse
+# and Save through the dialogs, Split, the three message boxes; then the pieces are joined
+# by Wine's cmd with the batch file the program wrote, and compared with the source.
+# Arguments: the program, the Wine prefix to use.
+source "$(dirname "$0")/xsession.sh" "$1"
+export WINEPREFIX=$2 WINEDEBUG=-all
+
+mkdir -p "$workdir/in" "$workdir/out" "$workdir/start"
+source="$workdir/in/data file.bin"
+head -c 3000000 /dev/urandom >"$source"
+
+startprogram "$workdir/start"
+# The focus starts in the size box (1400): Tab twice reaches Browse.
+keys "$window" Tab Tab Return
+answerfiledialog "Vodadu - Select file to split..." "$source"
+# Back in the window the focus is on Browse again: Tab to Save.
+keys "$window" Tab Return
+answerfiledialog "Vodadu - Save splitted files as..." "$workdir/out/part"
+# Save -> openfile -> savefile -> Split.
+keys "$window" Tab Tab Tab Return
+answerbox "Vodadu - Split Confirm" Return
+answerbox "Vodadu - File Splitted" Return
+answerbox "Vodadu - Option" Return
+sleep 0.5
+
+cd "$workdir/out"
+for file in part.0 part.1 part.2 data_file.bin.bat; do
+    [[ -f $file ]] || fail "missing $file; the folder holds: $(ls -A)"
+done
+[[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
+cat part.0 part.1 part.2 | cmp -s - "$source" || fail "the pieces do not make up the source"
+[[ $(stat -c %s part.0) -eq 1433600 ]] || fail "part.0 is not 1400 KB"
+head -n 1 data_file.bin.bat | grep -q $'^copy /b part.0 + part.1 + part.2 data_file.bin\r$' ||
+    fail "join line: $(head -n 1 data_file.bin.bat)"
+grep -q $'^del part.2\r$' data_file.bin.bat || fail "no delete lines: $(cat data_file.bin.bat)"
+
+wine cmd /c data_file.bin.bat >"$workdir/wine.log" 2>&1 || true
+cmp -s data_file.bin "$source" || fail "the joined file differs: $(cat "$workdir/wine.log")"
+[[ $(ls -A) == data_file.bin ]] || fail "the batch left behind: $(ls -A)"
+
+kill -0 "$programpid" 2>/dev/null || fail "the program ended after the split"
+echo "split end-to-end: ok"
