@@ -7,9 +7,9 @@
 #include "support/tempfolder.h"
 #include "support/winecmd.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -55,14 +55,53 @@ const NameCase cases[] = {
     {"target is a piece", "P.0", "p", "", 12},
 };
 
+// Takes a case's index; gives the bytes of its source.
+std::string sourcebytes(std::size_t i) {
+    return randombytes(100 * static_cast<std::size_t>(cases[i].count), static_cast<unsigned>(i));
+}
+
 class HostileNames : public ::testing::Test {
 protected:
     TempFolder root;
+    std::set<std::string> expected; // every file and folder that may be under root at the end
 
     // Takes a case's index; gives its run folder and the folder of its source.
     fs::path runfolder(std::size_t i) const { return root / ("case" + std::to_string(i)); }
     fs::path sourcefolder(std::size_t i) const {
         return cases[i].besidepieces ? runfolder(i) : root / ("in" + std::to_string(i));
+    }
+
+    // Takes a case's index; makes its source and plans and splits it in its run folder as the
+    // window does, delete lines included. Gives the batch file to run, or nothing when the
+    // plan is refused as the case expects.
+    std::optional<BatchCall> splitcase(std::size_t i) {
+        const NameCase& c = cases[i];
+        fs::create_directories(runfolder(i));
+        fs::create_directories(sourcefolder(i));
+        const fs::path source = sourcefolder(i) / c.source;
+        writefile(source, sourcebytes(i));
+        expected.insert({runfolder(i).filename().string(), sourcefolder(i).filename().string(),
+                         fs::relative(source, root.path()).string()});
+        const CurrentFolder current(runfolder(i));
+        SplitState state;
+        const PlanOutcome outcome = makeplan(
+            {SplitMode::number, "", std::to_string(c.count), source.string(), c.pieces}, state);
+        if (c.refusal != 0) {
+            const auto* refused = std::get_if<Refusal>(&outcome);
+            EXPECT_TRUE(refused != nullptr && refused->number == c.refusal);
+            return std::nullopt;
+        }
+        EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+        splitfile(source.string(), c.pieces, state.partsize, state.partcount, state.filesize, state,
+                  {});
+        appendbatch(state);
+        EXPECT_EQ(state.basename, c.joined);
+        expected.insert(runfolder(i).filename().string() + "/" + c.joined);
+        if (c.joined == longtarget) {
+            const std::string batch = readfile(runfolder(i) / (longtarget + ".bat"));
+            EXPECT_EQ(batch.find("\r\n"), 8191u) << "the longest join line is not that long";
+        }
+        return BatchCall{runfolder(i), state.basename + ".bat"};
     }
 };
 
@@ -76,53 +115,21 @@ std::set<std::string> tree(const fs::path& folder) {
 
 TEST_F(HostileNames, AreRefusedOrJoinExactlyTheSourceWithNothingElseCreated) {
     std::vector<BatchCall> calls;
-    std::set<std::string> expected;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const NameCase& c = cases[i];
-        SCOPED_TRACE(c.what);
-        fs::create_directories(runfolder(i));
-        fs::create_directories(sourcefolder(i));
-        const fs::path source = sourcefolder(i) / c.source;
-        writefile(source, randombytes(100 * c.count, static_cast<unsigned>(i)));
-        const CurrentFolder current(runfolder(i));
-        SplitState state;
-        const PlanOutcome outcome = makeplan(
-            {SplitMode::number, "", std::to_string(c.count), source.string(), c.pieces}, state);
-        const std::string folder = runfolder(i).filename().string();
-        expected.insert(folder);
-        expected.insert(fs::relative(source, root.path()).string());
-        expected.insert(sourcefolder(i).filename().string());
-        if (c.refusal != 0) {
-            const auto* refused = std::get_if<Refusal>(&outcome);
-            ASSERT_NE(refused, nullptr);
-            EXPECT_EQ(refused->number, c.refusal);
-            continue;
-        }
-        ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
-        splitfile(source.string(), c.pieces, state.partsize, state.partcount, state.filesize, state,
-                  {});
-        appendbatch(state);
-        EXPECT_EQ(state.basename, c.joined);
-        calls.push_back({runfolder(i), state.basename + ".bat"});
-        expected.insert(folder + "/" + c.joined);
+        SCOPED_TRACE(cases[i].what);
+        if (const std::optional<BatchCall> call = splitcase(i))
+            calls.push_back(*call);
     }
-    const auto longestcase = std::find_if(std::begin(cases), std::end(cases), [](const auto& c) {
-        return c.refusal == 0 && c.joined == longtarget;
-    });
-    const std::string longest =
-        readfile(runfolder(longestcase - std::begin(cases)) / (longtarget + ".bat"));
-    EXPECT_EQ(longest.find("\r\n"), 8191u) << "the longest join line is not as long as can be";
-
     const BatchRun run = runbatches(calls);
     EXPECT_EQ(tree(root.path()), expected) << run.output;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
-        const std::string bytes = randombytes(100 * cases[i].count, static_cast<unsigned>(i));
-        EXPECT_TRUE(readfile(sourcefolder(i) / cases[i].source) == bytes) << "source changed";
-        if (cases[i].refusal == 0 && fs::exists(runfolder(i) / cases[i].joined)) {
-            EXPECT_TRUE(readfile(runfolder(i) / cases[i].joined) == bytes)
-                << "joined file differs\n"
-                << run.output;
+        EXPECT_TRUE(readfile(sourcefolder(i) / cases[i].source) == sourcebytes(i))
+            << "source changed";
+        const fs::path joined = runfolder(i) / cases[i].joined;
+        if (cases[i].refusal == 0 && fs::exists(joined)) {
+            EXPECT_TRUE(readfile(joined) == sourcebytes(i)) << "joined file differs\n"
+                                                            << run.output;
         }
     }
 }
