@@ -77,6 +77,18 @@ void writejoinbatch(const fs::path& batch, const fs::path& source, const std::st
     }
 }
 
+// Takes the run's batch file and the source; removes a file of that name left by an earlier
+// run, so that a run that stops early leaves no batch file that would join its new pieces
+// with old ones. One that is the source itself stays, for writejoinbatch to refuse.
+void removeoldbatch(const fs::path& batch, const fs::path& source) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(batch, error)) || fs::equivalent(batch, source, error))
+        return;
+    if (!fs::remove(batch, error) && error)
+        throw SevereFailure(batch,
+                            "cannot remove the batch file of an earlier run: " + error.message());
+}
+
 } // namespace
 
 PieceRange piecerange(int index, int count, double partsize, std::int64_t filesize) {
@@ -99,6 +111,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     state.partindex = 0;
     getfilename(piecespath, state, reports.pump);
     state.piecename = state.basename;
+    removeoldbatch(state.folder / (basenameof(sourcepath) + ".bat"), source);
     writepieces(source, state, std::llround(filesize), reports);
     getfilename(sourcepath, state, reports.pump);
     const fs::path batch = state.folder / (state.basename + ".bat");

@@ -31,8 +31,8 @@ PieceRange piecerange(int index, int count, double partsize, std::int64_t filesi
 // the join batch file S.bat into the current folder, B and S being the base names of the two
 // paths. Leaves in state the run's plan and folder, partindex = N - 1, piecename = B and
 // basename = S. Throws SevereFailure (naming the file and the reason) on any failure; what
-// was written until then stays, and no batch file is written (one that fails part-way is
-// removed, and one that would be the source itself is refused).
+// was written until then stays, and no batch file is left (one of an earlier run is removed
+// first, one that fails part-way is removed, one that would be the source is refused).
 void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
                double partcount, double filesize, SplitState& state, const SplitReports& reports);
 

@@ -151,6 +151,18 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureWithNoLaterPiece) {
         }
 }
 
+TEST_F(Faults, AFailedRunLeavesNoBatchFileOfAnEarlierRun) {
+    // The earlier run cut the same source into three pieces; the failing one into two, so
+    // that its first piece joined with the old ones would give a wrong file.
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
+    const fs::path trace = folder / "trace";
+    const DriverRun got = drive(stracewith("copy_file_range:error=ENOSPC", run / "p.1", trace),
+                                {"number", "2", source.string(), "p"});
+    if (!injected(trace))
+        GTEST_SKIP() << "strace injected nothing (no ptrace here?): " << got.output;
+    expectnothinglost(got, severe);
+}
+
 TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
     for (const bool blocks : bothpaths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
