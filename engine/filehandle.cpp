@@ -17,6 +17,13 @@ FileHandle::~FileHandle() {
         ::close(descriptor_);
 }
 
+struct stat FileHandle::status() const {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0)
+        throw FileFailure(path_, "cannot query: " + systemreason(errno));
+    return status;
+}
+
 void FileHandle::readexactly(char* buffer, std::size_t count) {
     while (count > 0) {
         const ssize_t got = ::read(descriptor_, buffer, count);
@@ -48,6 +55,18 @@ void FileHandle::close() {
     descriptor_ = -1;
     if (::close(descriptor) != 0)
         throw FileFailure(path_, "cannot close: " + systemreason(errno));
+}
+
+void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
+    const struct stat from = source.status();
+    const struct stat to = file.status();
+    if (from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        throw FileFailure(file.path(), "is the file being split");
+    // A device such as /dev/full cannot be truncated; a write to it fails on its own. A new,
+    // empty file is left alone: ext4 takes a truncate to 0 for a file being replaced and
+    // then pushes the file's data towards the disk when it is closed, which slows a run.
+    if (S_ISREG(to.st_mode) && to.st_size > 0 && ::ftruncate(file.descriptor(), 0) != 0)
+        throw FileFailure(file.path(), "cannot empty: " + systemreason(errno));
 }
 
 void writetextfile(const std::filesystem::path& path, std::string_view text, bool append) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 
 // An open file of the operating system, closed when the handle goes; every failure throws
 // FileFailure naming the file.
@@ -18,6 +19,8 @@ public:
     int descriptor() const { return descriptor_; }
     const std::filesystem::path& path() const { return path_; }
 
+    // Gives the file's status (device, inode, type, length).
+    struct stat status() const;
     // Takes a buffer; fills it from the file's position, failing when the file ends first.
     void readexactly(char* buffer, std::size_t count);
     // Takes bytes; writes all of them at the file's position.
@@ -29,6 +32,11 @@ private:
     std::filesystem::path path_;
     int descriptor_;
 };
+
+// Takes an open source and a file just opened for writing without truncation; refuses when
+// the file is the source itself (through a link or another name) and only then empties it,
+// so that the source is never truncated. Throws FileFailure naming the file.
+void emptyunlesssource(const FileHandle& source, const FileHandle& file);
 
 // Takes a path and a text; creates the file anew (or appends to it when append is true) and
 // writes the text into it. Throws FileFailure naming the file.

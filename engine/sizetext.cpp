@@ -11,6 +11,9 @@
 std::string SpaceValue(double sVal) {
     static constexpr std::array<const char*, 6> units = {"Byte", "KB", "MB", "GB", "TB", "QB"};
     double x = std::trunc(sVal);
+    // Not a count at all: written as it stands, with no unit (dividing infinity never ends).
+    if (!std::isfinite(x))
+        return generaltext(x);
     std::size_t divisions = 0;
     while (x > 1024) {
         x /= 1024;

@@ -6,7 +6,7 @@
 
 // Takes a byte count (may be fractional or negative); gives a size text such as "1.37MB":
 // the count truncated, divided by 1024 while above 1024, rounded to two decimals and
-// followed by its unit. Never fails.
+// followed by its unit; infinity and NaN are written as "inf", "-inf" and "nan". Never fails.
 std::string SpaceValue(double sVal);
 
 // Takes a text; gives true when it holds no full stop ".".

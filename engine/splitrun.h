@@ -3,6 +3,7 @@
 #include "engine/filefailure.h"
 #include "engine/splitstate.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -15,11 +16,23 @@ struct SplitReports {
     std::function<void()> pump;
 };
 
+// An inclusive range of 1-based byte positions of the source.
+struct PieceRange {
+    std::int64_t first = 1;
+    std::int64_t last = 0;
+};
+
+// Takes a piece's 0-based index, the piece count, the piece size and the source length;
+// gives the piece's range: it ends at partsize x (index + 1) taken to the nearest integer
+// (ties to even), the last piece at the end of the source, and starts after the one before.
+PieceRange piecerange(int index, int count, double partsize, std::int64_t filesize);
+
 // Takes the source path, the pieces path and the plan; writes the pieces B.0 ... B.(N-1) and
 // the join batch file S.bat into the current folder, B and S being the base names of the two
 // paths. Leaves in state the run's plan and folder, partindex = N - 1, piecename = B and
 // basename = S. Throws SevereFailure (naming the file and the reason) on any failure; what
-// was written until then stays, and no batch file is written.
+// was written until then stays, and no batch file is left (one of an earlier run is removed
+// first, one that fails part-way is removed, one that would be the source is refused).
 void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
                double partcount, double filesize, SplitState& state, const SplitReports& reports);
 

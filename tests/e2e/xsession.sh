@@ -30,9 +30,12 @@ done
 export DISPLAY=:$(cat "$workdir/display")
 export QT_QPA_PLATFORM=xcb
 
-# Starts the program with FOLDER as its current directory and waits for its window.
+# Starts the program with FOLDER as its current directory, under the command PREFIX... when
+# one is given (such as strace), and waits for its window. Usage: startprogram FOLDER [PREFIX...]
 startprogram() {
-    (cd "$1" && exec "$program") >"$workdir/program.log" 2>&1 &
+    local folder=$1
+    shift
+    (cd "$folder" && exec "$@" "$program") >"$workdir/program.log" 2>&1 &
     programpid=$!
     window=$(xdotool search --sync --onlyvisible --name '^Vodadu$' | head -1)
     [[ -n $window ]] || fail "no window"

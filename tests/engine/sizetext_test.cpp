@@ -34,6 +34,9 @@ TEST(SpaceValue, TruncatesDividesAndRoundsToTheUnit) {
         {132800, "129.69KB"},
         {std::ldexp(1.0, 60), "1024QB"},
         {std::ldexp(1.0, 61), "2"},
+        {HUGE_VAL, "inf"},
+        {-HUGE_VAL, "-inf"},
+        {std::nan(""), "nan"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpaceValue(c.bytes), c.text) << "bytes " << c.bytes;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a batch file run by Wine's command interpreter gave back.
 struct BatchRun {
@@ -16,3 +17,13 @@ struct BatchRun {
 // tests that call this must hold the CTest resource lock "wine"). Throws
 // std::runtime_error when Wine cannot be started.
 BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname);
+
+// A batch file to run and the folder to run it in.
+struct BatchCall {
+    std::filesystem::path folder;
+    std::string batchname;
+};
+
+// Takes batch files as runbatch does; runs them one after the other, each in its folder, in
+// one start of Wine's cmd (which costs seconds). Throws std::runtime_error as runbatch does.
+BatchRun runbatches(const std::vector<BatchCall>& calls);

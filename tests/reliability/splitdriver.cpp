@@ -1,0 +1,133 @@
+// Runs one split as the window does, in the folder given, so that the fault tests can run
+// it under strace, ulimit, a small file system or a timeout. Usage:
+//   splitdriver [--blocks] [--shrink] FOLDER size|number TEXT SOURCE PIECES
+//   splitdriver [--blocks] FOLDER unplanned PARTSIZE,PARTCOUNT,FILESIZE SOURCE PIECES
+// --blocks refuses the kernel's in-place copy (the block path); --shrink cuts the source to
+// half its length once the first piece is written. Prints the outcome ("done N", "refused N",
+// "failed REASON", "severe WHAT") and then every file of FOLDER, one a line, after "files:".
+// Exits with 0 done, 2 refused, 3 failed, 4 severe, 1 for a wrong call.
+#include "engine/splitplan.h"
+#include "engine/splitrun.h"
+#include "support/kernelcopy.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Call {
+    bool blocks = false;
+    bool shrink = false;
+    std::string folder, mode, text, source, pieces;
+};
+
+// Takes the arguments; gives the call, or nothing when they do not fit the usage.
+std::optional<Call> readcall(int argc, char** argv) {
+    Call call;
+    int i = 1;
+    for (; i < argc && std::string(argv[i]).starts_with("--"); ++i) {
+        const std::string option = argv[i];
+        if (option == "--blocks")
+            call.blocks = true;
+        else if (option == "--shrink")
+            call.shrink = true;
+        else
+            return std::nullopt;
+    }
+    if (argc - i != 5)
+        return std::nullopt;
+    call.folder = argv[i];
+    call.mode = argv[i + 1];
+    call.text = argv[i + 2];
+    call.source = argv[i + 3];
+    call.pieces = argv[i + 4];
+    return call;
+}
+
+// Takes the call; plans the split as the window does, or reads the plan given.
+PlanOutcome plan(const Call& call, SplitState& state) {
+    if (call.mode == "unplanned") {
+        SplitPlan given;
+        if (std::sscanf(call.text.c_str(), "%lf,%lf,%lf", &given.partsize, &given.partcount,
+                        &given.filesize) != 3)
+            return PlanFailure{"unreadable plan '" + call.text + "'"};
+        state.partsize = given.partsize;
+        state.partcount = given.partcount;
+        state.filesize = given.filesize;
+        return given;
+    }
+    const SplitMode mode = call.mode == "size" ? SplitMode::size : SplitMode::number;
+    SplitSettings settings{mode, call.text, call.text, call.source, call.pieces};
+    return makeplan(settings, state);
+}
+
+// Takes the call; runs it and gives the exit status, printing the outcome.
+int run(const Call& call) {
+    SplitState state;
+    const PlanOutcome outcome = plan(call, state);
+    if (const auto* refused = std::get_if<Refusal>(&outcome)) {
+        std::cout << "refused " << refused->number << "\n";
+        return 2;
+    }
+    if (const auto* failure = std::get_if<PlanFailure>(&outcome)) {
+        std::cout << "failed " << failure->reason << "\n";
+        return 3;
+    }
+    SplitReports reports;
+    // The piece report of the second piece comes once the first piece is written.
+    if (call.shrink)
+        reports.piece = [&](int k, int) {
+            if (k == 2)
+                fs::resize_file(call.source, fs::file_size(call.source) / 2);
+        };
+    try {
+        splitfile(call.source, call.pieces, state.partsize, state.partcount, state.filesize, state,
+                  reports);
+        appendbatch(state);
+    } catch (const FileFailure& failure) {
+        std::cout << "severe " << failure.what() << "\n";
+        return 4;
+    }
+    std::cout << "done " << state.partcount << "\n";
+    return 0;
+}
+
+// Prints every file of the current folder, sorted, after a line "files:".
+void listfolder() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    std::cout << "files:\n";
+    for (const std::string& name : names)
+        std::cout << name << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A file-size limit must come back as a failed write, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::optional<Call> call = readcall(argc, argv);
+    if (!call) {
+        std::cerr << "usage: splitdriver [--blocks] [--shrink] FOLDER MODE TEXT SOURCE PIECES\n";
+        return 1;
+    }
+    if (call->blocks && !refusekernelcopy()) {
+        std::perror("cannot refuse copy_file_range");
+        return 1;
+    }
+    if (::chdir(call->folder.c_str()) != 0) {
+        std::perror(call->folder.c_str());
+        return 1;
+    }
+    const int status = run(*call);
+    listfolder();
+    return status;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes every later copy_file_range and splice of this process (and of its children) fail
+// with ENOSYS, as on a kernel or file system that does not offer them, so that the piece writer
+// takes its block path. Gives false when the filter cannot be installed.
+bool refusekernelcopy();
