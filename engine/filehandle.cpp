@@ -69,8 +69,14 @@ void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
         throw FileFailure(file.path(), "cannot empty: " + systemreason(errno));
 }
 
-void writetextfile(const std::filesystem::path& path, std::string_view text, bool append) {
-    FileHandle file(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
+void appendtextfile(const std::filesystem::path& path, std::string_view text,
+                    const std::filesystem::path& source) {
+    FileHandle file(path, O_WRONLY | O_CREAT | O_APPEND);
+    // A source that is gone or cannot be queried cannot be written through this name.
+    struct stat from {};
+    const struct stat to = file.status();
+    if (::stat(source.c_str(), &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        throw FileFailure(path, "is the file being split");
     file.writeall(text);
     file.close();
 }

@@ -38,6 +38,8 @@ private:
 // so that the source is never truncated. Throws FileFailure naming the file.
 void emptyunlesssource(const FileHandle& source, const FileHandle& file);
 
-// Takes a path and a text; creates the file anew (or appends to it when append is true) and
-// writes the text into it. Throws FileFailure naming the file.
-void writetextfile(const std::filesystem::path& path, std::string_view text, bool append);
+// Takes a path, a text and the source of the run; appends the text to the file (created
+// when missing), refusing when the file is the source itself. Throws FileFailure naming the
+// file.
+void appendtextfile(const std::filesystem::path& path, std::string_view text,
+                    const std::filesystem::path& source);

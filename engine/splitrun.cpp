@@ -105,6 +105,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     // folder during the run or before appendbatch changes nothing.
     state.folder = runfolder();
     const fs::path source = state.folder / fs::path(sourcepath);
+    state.source = source;
     state.partsize = partsize;
     state.partcount = partcount;
     state.filesize = filesize;
@@ -129,8 +130,8 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 
 void appendbatch(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
-    writetextfile(state.folder / (state.basename + ".bat"),
-                  guardline(state.basename, state.filesize) +
-                      deletelines(state.piecename, state.basename, count),
-                  true);
+    appendtextfile(state.folder / (state.basename + ".bat"),
+                   guardline(state.basename, state.filesize) +
+                       deletelines(state.piecename, state.basename, count),
+                   state.source);
 }

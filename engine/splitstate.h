@@ -14,4 +14,5 @@ struct SplitState {
     std::string basename;         // output of getfilename (UTF-8)
     std::string piecename;        // the pieces' base name of the last run (UTF-8)
     std::filesystem::path folder; // folder in which the last run wrote its files
+    std::filesystem::path source; // the last run's source, by absolute path
 };

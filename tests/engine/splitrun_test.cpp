@@ -220,6 +220,22 @@ TEST_F(SplitFile, AppendbatchFailsNamingTheBatchFile) {
     }
 }
 
+TEST_F(SplitFile, AppendbatchNeverWritesThroughALinkToTheSource) {
+    const std::string bytes = randombytes(3000);
+    writefile("source.bin", bytes);
+    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    // The batch file is replaced by a link to the source before the delete question.
+    fs::remove("source.bin.bat");
+    fs::create_hard_link("source.bin", "source.bin.bat");
+    try {
+        appendbatch(state);
+        FAIL() << "appendbatch wrote through a link to the source";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.file(), folder / "source.bin.bat");
+    }
+    EXPECT_EQ(readfile("source.bin"), bytes);
+}
+
 TEST(GetFileName, TakesTheLastComponentAndPumpsPerCharacter) {
     const struct {
         const char* path;
