@@ -11,10 +11,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/engine" "$work/split" "$work/number"
 randomfile "$work/source" $((5 * 1024 * 1024 + 12345))
 
-(cd "$work/engine" && "$bench" size 1400 "$work/source" part) | grep -q '^pieces=4 gap_us=[0-9]* peak_kib=[1-9]'
+(cd "$work/engine" && "$bench" size 1400 "$work/source" piece) | grep -q '^pieces=4 gap_us=[0-9]* peak_kib=[1-9]'
 (cd "$work/split" && split -b 1433600 -d "$work/source")
-samepiecesassplit "$work/engine" part "$work/split"
+samepiecesassplit "$work/engine" piece "$work/split"
 
-(cd "$work/number" && "$bench" number 7 "$work/source" part) >/dev/null
-numberpieceshold "$work/number" part 7 "$work/source"
+(cd "$work/number" && "$bench" number 7 "$work/source" piece) >/dev/null
+numberpieceshold "$work/number" piece 7 "$work/source"
 echo "bench smoke test passed"
