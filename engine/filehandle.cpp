@@ -6,6 +6,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// Takes the status of two files; gives true when they are the same file.
+bool samefile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+FileFailure endsearly(const std::filesystem::path& source) {
+    return FileFailure(source, "ends early: the file has become shorter since its length was "
+                               "taken");
+}
+
 FileHandle::FileHandle(const std::filesystem::path& path, int flags)
     : path_(path), descriptor_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
     if (descriptor_ < 0)
@@ -32,8 +46,7 @@ void FileHandle::readexactly(char* buffer, std::size_t count) {
         if (got < 0)
             throw FileFailure(path_, "cannot read: " + systemreason(errno));
         if (got == 0)
-            throw FileFailure(path_, "ends early: the file has become shorter since its "
-                                     "length was taken");
+            throw endsearly(path_);
         buffer += got;
         count -= static_cast<std::size_t>(got);
     }
@@ -58,9 +71,8 @@ void FileHandle::close() {
 }
 
 void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
-    const struct stat from = source.status();
     const struct stat to = file.status();
-    if (from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+    if (samefile(source.status(), to))
         throw FileFailure(file.path(), "is the file being split");
     // A device such as /dev/full cannot be truncated; a write to it fails on its own. A new,
     // empty file is left alone: ext4 takes a truncate to 0 for a file being replaced and
@@ -75,7 +87,7 @@ void appendtextfile(const std::filesystem::path& path, std::string_view text,
     // A source that is gone or cannot be queried cannot be written through this name.
     struct stat from {};
     const struct stat to = file.status();
-    if (::stat(source.c_str(), &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+    if (::stat(source.c_str(), &from) == 0 && samefile(from, to))
         throw FileFailure(path, "is the file being split");
     file.writeall(text);
     file.close();

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/filefailure.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
+
+// Takes the source of a run; gives the failure of finding it shorter than its planned length.
+FileFailure endsearly(const std::filesystem::path& source);
 
 // An open file of the operating system, closed when the handle goes; every failure throws
 // FileFailure naming the file.

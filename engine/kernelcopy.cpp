@@ -20,12 +20,6 @@ bool kerneldeclines(int errornumber) {
            errornumber == EOPNOTSUPP;
 }
 
-// Takes the source; gives the failure of a copy that found it ending early.
-FileFailure endsearly(const FileHandle& source) {
-    return FileFailure(source.path(), "ends early: the file has become shorter since its "
-                                      "length was taken");
-}
-
 // A pipe through which splice moves bytes between two files; both ends close with it.
 class Pipe {
 public:
@@ -87,7 +81,7 @@ bool copyrange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::
         if (moved < 0 || (moved == 0 && copied == 0))
             return false;
         if (moved == 0)
-            throw endsearly(source);
+            throw endsearly(source.path());
         copied += moved;
     }
     return true;
@@ -111,7 +105,7 @@ bool splicerange(FileHandle& source, FileHandle& piece, std::int64_t offset, std
         if (held < 0 || (held == 0 && copied == 0))
             return false;
         if (held == 0)
-            throw endsearly(source);
+            throw endsearly(source.path());
         while (held > 0) {
             const ssize_t moved = kernelcall(
                 [&] {

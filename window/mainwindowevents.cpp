@@ -8,24 +8,28 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace {
+
+// Empties and locks the box of the mode being left, then unlocks the box of the mode being
+// entered, giving it its tooltip; both switches run these steps in this order.
+void entermode(toolkit::TextBox* leaving, toolkit::TextBox* entering, const QString& tooltip) {
+    leaving->setText("");
+    leaving->setToolTip("Click to enable");
+    leaving->setlocked(true);
+    leaving->setbackcolour(toolkit::buttonface);
+    entering->setlocked(false);
+    entering->setbackcolour(toolkit::windowbackground);
+    entering->setToolTip(tooltip);
+}
+
+} // namespace
+
 void frmmain::switchtonumbermode() {
-    splsize->setText("");
-    splsize->setToolTip("Click to enable");
-    splsize->setlocked(true);
-    splsize->setbackcolour(toolkit::buttonface);
-    splnum->setlocked(false);
-    splnum->setbackcolour(toolkit::windowbackground);
-    splnum->setToolTip("Enter the number of parts to split ");
+    entermode(splsize, splnum, "Enter the number of parts to split ");
 }
 
 void frmmain::switchtosizemode() {
-    splnum->setText("");
-    splnum->setToolTip("Click to enable");
-    splnum->setlocked(true);
-    splnum->setbackcolour(toolkit::buttonface);
-    splsize->setlocked(false);
-    splsize->setbackcolour(toolkit::windowbackground);
-    splsize->setToolTip("Enter size of one part.Double Click for floppy size.");
+    entermode(splnum, splsize, "Enter size of one part.Double Click for floppy size.");
 }
 
 void frmmain::floppysize() {

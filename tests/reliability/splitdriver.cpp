@@ -2,7 +2,7 @@
 // it under strace, ulimit, a small file system or a timeout. Usage:
 //   splitdriver [--blocks] [--shrink] FOLDER size|number TEXT SOURCE PIECES
 //   splitdriver [--blocks] FOLDER unplanned PARTSIZE,PARTCOUNT,FILESIZE SOURCE PIECES
-// --blocks refuses the kernel's in-place copy (the block path); --shrink cuts the source to
+// --blocks refuses the kernel's in-place copies (the block path); --shrink cuts the source to
 // half its length once the first piece is written. Prints the outcome ("done N", "refused N",
 // "failed REASON", "severe WHAT") and then every file of FOLDER, one a line, after "files:".
 // Exits with 0 done, 2 refused, 3 failed, 4 severe, 1 for a wrong call.
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (call->blocks && !refusekernelcopy()) {
-        std::perror("cannot refuse copy_file_range");
+        std::perror("cannot refuse copy_file_range and splice");
         return 1;
     }
     if (::chdir(call->folder.c_str()) != 0) {
