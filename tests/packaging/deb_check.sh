@@ -80,6 +80,9 @@ desktop-file-validate "$root/usr/share/applications/vodadu.desktop" ||
 metainfo="$root/usr/share/metainfo/$appstream_id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" ||
     fail "usr/share/metainfo/$appstream_id.metainfo.xml in $deb does not validate"
+launchable=$(sed -nE 's|.*<launchable type="desktop-id">([^<]+)</launchable>.*|\1|p' "$metainfo")
+[[ -n "$launchable" && -f "$root/usr/share/applications/$launchable" ]] ||
+    fail "the AppStream metadata in $deb launches \"$launchable\", which it does not ship"
 version=$(dpkg-deb -f "$deb" Version)
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$metainfo" ||
     fail "the AppStream metadata in $deb does not name release $version"
