@@ -55,7 +55,8 @@ done
 
 # Nothing but overridden tags, at every level lintian has: each override's comment is
 # printed with it, and an override that no longer matches is itself a tag.
-lintian_out=$(lintian --display-level ">=pedantic" --display-experimental --show-overrides "$deb" 2>&1) ||
+lintian_out=$(lintian --display-level ">=pedantic" --display-experimental --show-overrides \
+    "$deb" 2>&1) ||
     fail "lintian failed on $deb:"$'\n'"$lintian_out"
 if grep -Eq '^[EWIPX]: ' <<<"$lintian_out"; then
     fail "lintian reports on $deb:"$'\n'"$lintian_out"
@@ -103,5 +104,6 @@ done
 # few seconds has started; one that ends by itself has failed to.
 status=0
 (cd "$root" && QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/vodadu") || status=$?
-[[ $status -eq 124 ]] || fail "usr/bin/vodadu from $deb ended with status $status instead of running"
+[[ $status -eq 124 ]] ||
+    fail "usr/bin/vodadu from $deb ended with status $status instead of running"
 echo "deb_check: $deb is sound"
