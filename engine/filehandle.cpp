@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,11 @@ FileHandle::FileHandle(const std::filesystem::path& path, int flags)
         throw FileFailure(path_, "cannot open: " + systemreason(errno));
 }
 
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(other.descriptor_) {
+    other.descriptor_ = -1;
+}
+
 FileHandle::~FileHandle() {
     if (descriptor_ >= 0)
         ::close(descriptor_);
@@ -38,7 +44,7 @@ struct stat FileHandle::status() const {
     return status;
 }
 
-void FileHandle::readexactly(char* buffer, std::size_t count) {
+void FileHandle::readexactly(char* buffer, std::size_t count) const {
     while (count > 0) {
         const ssize_t got = ::read(descriptor_, buffer, count);
         if (got < 0 && errno == EINTR)
@@ -68,6 +74,27 @@ void FileHandle::close() {
     descriptor_ = -1;
     if (::close(descriptor) != 0)
         throw FileFailure(path_, "cannot close: " + systemreason(errno));
+}
+
+FileHandle open_source_file(const std::filesystem::path& path) {
+    FileHandle source(path, O_RDONLY | O_NONBLOCK);
+    if (!S_ISREG(source.status().st_mode))
+        throw FileFailure(path, "is not a regular file");
+    return source;
+}
+
+FileHandle open_piece_file(const std::filesystem::path& path) {
+    try {
+        FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+        if (!S_ISREG(piece.status().st_mode))
+            throw FileFailure(path, "is not a regular file");
+        return piece;
+    } catch (const FileFailure&) {
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored)))
+            throw FileFailure(path, "is a symbolic link");
+        throw;
+    }
 }
 
 void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
