@@ -81,7 +81,15 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
-        writepart(source, scratch.entry(i), range.first, range.last);
+        const fs::path entry = scratch.entry(i);
+        try {
+            writepart(source, entry, range.first, range.last);
+        } catch (const SevereFailure& failure) {
+            // The user knows the piece by its own name, not by its scratch entry.
+            if (failure.file() != entry)
+                throw;
+            throw SevereFailure(state.folder / piecefilename(state.piecename, i), failure.reason());
+        }
     };
     for (int i = 0; i + 1 < count; ++i) {
         report(reports.piece, i + 1, count);
