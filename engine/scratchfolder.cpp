@@ -89,6 +89,13 @@ void give_back_ending_signals() {
         ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
 }
 
+// Gives the index of a free slot, or the slot count when none is free.
+int free_scratch_slot() {
+    return static_cast<int>(std::find_if(std::begin(slots), std::end(slots),
+                                         [](const ScratchSlot& slot) { return !slot.active; }) -
+                            std::begin(slots));
+}
+
 // Takes a buffer of at least 18 bytes; writes a fresh folder name "vodadu-XXXXXX.tmp" there.
 void make_scratch_name(char* name) {
     static std::mt19937 random{std::random_device{}()};
@@ -109,11 +116,7 @@ bool same_file_status(const struct stat& a, const struct stat& b) {
 
 } // namespace
 
-ScratchFolder::ScratchFolder(const fs::path& folder)
-    : path_(folder),
-      slot_(static_cast<int>(std::find_if(std::begin(slots), std::end(slots),
-                                          [](const ScratchSlot& slot) { return !slot.active; }) -
-                             std::begin(slots))) {
+ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
     if (slot_ == static_cast<int>(std::size(slots)))
         throw FileFailure(folder, "too many scratch folders at once");
     ScratchSlot& slot = slots[slot_];

@@ -48,11 +48,9 @@ fs::path runfolder() {
 class RunFolderLock {
 public:
     explicit RunFolderLock(const fs::path& folder) : folder_(folder, O_RDONLY | O_DIRECTORY) {
-        if (::flock(folder_.descriptor(), LOCK_EX | LOCK_NB) == 0)
-            return;
-        if (errno == EWOULDBLOCK)
+        // A file system that offers no locks still takes the split, unguarded.
+        if (::flock(folder_.descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             throw SevereFailure(folder, "another split is writing in this folder");
-        throw SevereFailure(folder, "cannot lock the folder: " + systemreason(errno));
     }
 
 private:
