@@ -107,15 +107,3 @@ void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
     if (S_ISREG(to.st_mode) && to.st_size > 0 && ::ftruncate(file.descriptor(), 0) != 0)
         throw FileFailure(file.path(), "cannot empty: " + systemreason(errno));
 }
-
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source) {
-    FileHandle file(path, O_WRONLY | O_CREAT | O_APPEND);
-    // A source that is gone or cannot be queried cannot be written through this name.
-    struct stat from {};
-    const struct stat to = file.status();
-    if (::stat(source.c_str(), &from) == 0 && samefile(from, to))
-        throw FileFailure(path, "is the file being split");
-    file.writeall(text);
-    file.close();
-}

@@ -52,9 +52,3 @@ FileHandle open_piece_file(const std::filesystem::path& path);
 // the file is the source itself (through a link or another name) and only then empties it,
 // so that the source is never truncated. Throws FileFailure naming the file.
 void emptyunlesssource(const FileHandle& source, const FileHandle& file);
-
-// Takes a path, a text and the source of the run; appends the text to the file (created
-// when missing), refusing when the file is the source itself. Throws FileFailure naming the
-// file.
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source);

@@ -55,7 +55,8 @@ mkdir -p "$out"
 for i in $(seq 0 29); do head -c 1000 /dev/urandom >"$out/part.$i"; done
 printf 'copy /b part.0 + part.1 a.bin\r\n' >"$out/a.bin.bat"
 (cd "$out" && md5sum part.* a.bin.bat) >"$workdir/earlier.md5"
-startprogram "$workdir/start" strace -f -qq -o /dev/null -e inject=copy_file_range:delay_exit=300000
+startprogram "$workdir/start" strace -f -qq -o /dev/null -e trace=copy_file_range \
+    -e inject=copy_file_range:delay_exit=300000
 keys "$window" ctrl+a 1 0 0 Tab Tab Return
 answerfiledialog "Vodadu - Select file to split..." "$source"
 keys "$window" Tab Return
