@@ -1,7 +1,6 @@
 // The join scripts for POSIX shells, run by dash and busybox sh.
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
-#include "engine/piecehashpool.h"
 #include "engine/sha256range.h"
 #include "engine/shellscript.h"
 #include "engine/splitplan.h"
@@ -11,7 +10,6 @@
 #include "support/shell.h"
 #include "support/tempfoldertest.h"
 
-#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -70,26 +68,7 @@ protected:
                   state.filesize, state, {});
         if (deletes)
             appendbatch(state);
-        writescript(deletes);
         return state.folder / shell_script_name(state.basename);
-    }
-
-    void writescript(bool deletes) {
-        const FileHandle source(state.source, O_RDONLY);
-        std::vector<PieceRange> ranges;
-        for (int i = 0; i < static_cast<int>(state.partcount); ++i)
-            ranges.push_back(piecerange(i, static_cast<int>(state.partcount), state.partsize,
-                                        std::llround(state.filesize)));
-        PieceHashPool pool(source, ranges);
-        const std::vector<std::string> hashes = pool.finish({});
-        ShellJoin join{state.basename, {}, deletes};
-        for (std::size_t i = 0; i < ranges.size(); ++i)
-            join.pieces.push_back({piecefilename(state.piecename, static_cast<int>(i)),
-                                   ranges[i].last - ranges[i].first + 1, hashes[i]});
-        writefile(state.folder / shell_script_name(state.basename), shell_join_script(join));
-        fs::permissions(state.folder / shell_script_name(state.basename),
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
     }
 
     std::vector<std::string> piecenames() const {

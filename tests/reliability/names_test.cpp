@@ -97,6 +97,8 @@ protected:
         appendbatch(state);
         EXPECT_EQ(state.basename, c.joined);
         expected.insert(runfolder(i).filename().string() + "/" + c.joined);
+        // The batch file leaves the join script for POSIX shells alone.
+        expected.insert(runfolder(i).filename().string() + "/" + c.joined + ".sh");
         if (c.joined == longtarget) {
             const std::string batch = readfile(runfolder(i) / (longtarget + ".bat"));
             EXPECT_EQ(batch.find("\r\n"), 8191u) << "the longest join line is not that long";

@@ -300,8 +300,8 @@ TEST_F(SplitTest, DeleteLinesThatCannotBeWrittenWholeLeaveTheOneLineBatch) {
               "File '" + source + "' not found or some unexpected error.");
     EXPECT_EQ(oneline, "copy /b part.0 + part.1 + part.2 src.bin\r\n");
     EXPECT_EQ(readfile(folder / "src.bin.bat"), oneline);
-    EXPECT_EQ(filenames(),
-              (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin", "src.bin.bat"}));
+    EXPECT_EQ(filenames(), (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin",
+                                                     "src.bin.bat", "src.bin.sh"}));
     EXPECT_EQ(box("openfile")->text(), source);
 }
 
