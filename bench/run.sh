@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Benchmarks the engine (bench/vodadu_bench, no window) against GNU split and cp on freshly
-# written random files, alternating the three over several rounds, and prints a table of
-# medians. Checks the engine's pieces on the way.
+# Benchmarks the engine (bench/vodadu_bench, no window), with and without the pieces' SHA-256
+# and the join script S.sh, against GNU split and cp on freshly written random files,
+# alternating the four over several rounds, and prints a table of medians. Checks the
+# engine's pieces and its S.sh on the way.
 #   bench/run.sh [--big] [--rounds N]
 # --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted).
 set -euo pipefail
@@ -80,16 +81,19 @@ benchcase() {
     shift 4
     local source=$work/source
     randomfile "$source" "$size"
-    rm -f "$work"/*.time "$work"/*.output "$work/engine.kib" "$work/engine.gap"
+    rm -f "$work"/*.time "$work"/*.output "$work"/*.kib "$work"/*.gap
     for ((r = 0; r < rounds; r++)); do
         # Each round starts with another tool, so that none always runs right after another.
-        order=(engine split cp engine split)
-        for tool in "${order[@]:r % 3:3}"; do
+        order=(engine split bare cp engine split bare)
+        for tool in "${order[@]:r % 4:4}"; do
             case $tool in
-            engine) timed "$work/engine" "$bench" "$mode" "$text" "$source" part
-                read -r _ gap kib <"$work/engine.output"
-                echo "${gap#gap_us=}" >>"$work/engine.gap"
-                echo $((${kib#peak_kib=} - idlekib)) >>"$work/engine.kib" ;;
+            engine | bare)
+                local flags=()
+                [[ $tool == bare ]] && flags=(--no-hashes)
+                timed "$work/$tool" "$bench" "$mode" "$text" "$source" part "${flags[@]}"
+                read -r _ gap kib <"$work/$tool.output"
+                echo "${gap#gap_us=}" >>"$work/$tool.gap"
+                echo $((${kib#peak_kib=} - idlekib)) >>"$work/$tool.kib" ;;
             split) timed "$work/split" split "$@" "$source" ;;
             cp) timed "$work/cp" cp "$source" copy
                 rm -rf "$work/cp" ;;
@@ -101,14 +105,19 @@ benchcase() {
             else
                 numberpieceshold "$work/engine" part "$text" "$source"
             fi
+            shellscriptjoins "$work/engine" source "$source"
         fi
-        rm -rf "$work/engine" "$work/split"
+        rm -rf "$work/engine" "$work/bare" "$work/split"
     done
-    local gap="-"
-    [[ $mode == size ]] && gap="$(median <"$work/engine.gap" | awk '{ printf "%.1f", $1 / 1000 }') ms"
-    echo "| $title | $(medianms engine) ms | $(medianms split) ms | $(medianms cp) ms" \
-        "| $(medianratio engine split) | $(medianratio engine cp)" \
-        "| $(median <"$work/engine.kib") KiB | $gap |"
+    for tool in engine bare; do
+        local gap="-" with="with hashes"
+        [[ $tool == bare ]] && with="without hashes"
+        [[ $mode == size ]] && gap="$(median <"$work/$tool.gap" | awk '{ printf "%.1f", $1 / 1000 }') ms"
+        echo "| $title, $with | $(medianms $tool) ms | $(medianms split) ms | $(medianms cp) ms" \
+            "| $(medianratio $tool split) | $(medianratio $tool cp)" \
+            "| $(median <"$work/$tool.kib") KiB | $gap |"
+    done
+    echo "| (engine with hashes / without, per round) | $(medianratio engine bare) | | | | | | |"
     rm -f "$source"
 }
 
