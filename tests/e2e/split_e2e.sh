@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole split from the real window, as a person would do it with the keyboard: Browse
 # and Save through the dialogs, Split, the three message boxes; then the pieces are joined
-# by Wine's cmd with the batch file the program wrote, and compared with the source.
+# by Wine's cmd with the batch file the program wrote, and (in a copy of the folder) by dash
+# with its join script, and each joined file is compared with the source.
 # Arguments: the program, the Wine prefix to use.
 source "$(dirname "$0")/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
@@ -25,7 +26,7 @@ answerbox "Vodadu - Option" Return
 sleep 0.5
 
 cd "$workdir/out"
-for file in part.0 part.1 part.2 data_file.bin.bat; do
+for file in part.0 part.1 part.2 data_file.bin.bat data_file.bin.sh; do
     [[ -f $file ]] || fail "missing $file; the folder holds: $(ls -A)"
 done
 [[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
@@ -35,9 +36,18 @@ head -n 1 data_file.bin.bat | grep -q $'^copy /b part.0 + part.1 + part.2 data_f
     fail "join line: $(head -n 1 data_file.bin.bat)"
 grep -q $'^del part.2\r$' data_file.bin.bat || fail "no delete lines: $(cat data_file.bin.bat)"
 
+cp -a "$workdir/out" "$workdir/copy"
+(cd "$workdir/start" && dash "$workdir/copy/data_file.bin.sh") >"$workdir/sh.log" 2>&1 ||
+    fail "the join script failed: $(cat "$workdir/sh.log")"
+cmp -s "$workdir/copy/data_file.bin" "$source" || fail "the join script joined another file"
+[[ $(ls -A "$workdir/copy" | tr '\n' ' ') == "data_file.bin data_file.bin.bat " ]] ||
+    fail "the join script left behind: $(ls -A "$workdir/copy")"
+
 wine cmd /c data_file.bin.bat >"$workdir/wine.log" 2>&1 || true
 cmp -s data_file.bin "$source" || fail "the joined file differs: $(cat "$workdir/wine.log")"
-[[ $(ls -A) == data_file.bin ]] || fail "the batch left behind: $(ls -A)"
+# The batch file leaves the join script for POSIX shells alone.
+[[ $(ls -A | tr '\n' ' ') == "data_file.bin data_file.bin.sh " ]] ||
+    fail "the batch left behind: $(ls -A)"
 
 kill -0 "$programpid" 2>/dev/null || fail "the program ended after the split"
 echo "split end-to-end: ok"
