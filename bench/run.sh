@@ -3,8 +3,9 @@
 # and the join script S.sh, against GNU split and cp on freshly written random files,
 # alternating the four over several rounds, and prints a table of medians. Checks the
 # engine's pieces and its S.sh on the way.
-#   bench/run.sh [--big] [--rounds N]
+#   bench/run.sh [--big] [--rounds N] [--disk]
 # --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted).
+# --disk times each tool up to the end of a sync after it, so that the data is on the disk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/checks.sh"
@@ -12,11 +13,13 @@ export LC_ALL=C
 
 rounds=5
 big=0
+disk=0
 while [[ $# -gt 0 ]]; do
     case $1 in
     --big) big=1 ;;
+    --disk) disk=1 ;;
     --rounds) rounds=$2; shift ;;
-    *) echo "usage: $0 [--big] [--rounds N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--big] [--rounds N] [--disk]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -45,15 +48,18 @@ now() {
     echo "${t/./}"
 }
 
-# Takes a folder and a command; empties the folder, runs the command in it and appends its
-# wall time (microseconds) to the file <folder>.time. Its output goes to <folder>.output.
+# Takes a folder and a command; empties the folder, flushes what earlier tools left waiting
+# for the disk (untimed, so that no tool pays for another's writes), runs the command in it
+# and appends its wall time (microseconds) to the file <folder>.time. Its output goes to
+# <folder>.output. With --disk the time runs on to the end of a sync after the command.
 timed() {
     local folder=$1 start end
     shift
     rm -rf "$folder"
     mkdir "$folder"
+    sync
     start=$(now)
-    (cd "$folder" && "$@") >"$folder.output"
+    (cd "$folder" && "$@" && if ((disk)); then sync; fi) >"$folder.output"
     end=$(now)
     echo $((end - start)) >>"$folder.time"
 }
@@ -127,4 +133,6 @@ if ((big)); then
     benchcase '3: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
 fi
 echo
-echo "Medians of $rounds rounds; idle bench program: $idlekib KiB peak RSS."
+timing="Medians of $rounds rounds"
+((disk)) && timing+=", each tool timed up to the end of a sync after it"
+echo "$timing; idle bench program: $idlekib KiB peak RSS."
