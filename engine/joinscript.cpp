@@ -47,6 +47,15 @@ std::string joinline(std::string_view piecebase, std::string_view target, int co
     return line + scriptword(target);
 }
 
+std::string joinbatch(std::string_view piecebase, std::string_view target, int count) {
+    // The target stands between quotes in both places, so that "&", "(" or ")" in it neither
+    // ends the echo nor the block.
+    const std::string quoted = "\"" + doublepercent(target) + "\"";
+    return "@cd /d \"%~dp0\"" + std::string(lineend) + "@if exist " + quoted + " (echo " + quoted +
+           " exists already: nothing was joined.& goto :eof)" + std::string(lineend) +
+           joinline(piecebase, target, count) + std::string(lineend);
+}
+
 std::string guardline(std::string_view target, double filesize) {
     // The size is compared as text, which also holds for files of 2 GiB and more.
     const std::string bytes = std::to_string(std::llround(filesize));

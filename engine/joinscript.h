@@ -17,6 +17,12 @@ std::string scriptword(std::string_view name);
 // that joins the pieces in index order into the target, without its line end.
 std::string joinline(std::string_view piecebase, std::string_view target, int count);
 
+// Takes the pieces' base, the join target and the piece count; gives the batch file as a run
+// writes it: a line that moves into the batch file's own folder, so that it joins there
+// whatever the current folder, a line that stops, saying why, when a file or folder named
+// like the target exists already (copy would write over it), and the join line.
+std::string joinbatch(std::string_view piecebase, std::string_view target, int count);
+
 // Takes the join target and the source length; gives the line that ends the batch file
 // unless the joined file exists with exactly that many bytes, so that a missing or short
 // piece or a full disk never leads to the pieces being deleted.
