@@ -51,7 +51,7 @@ std::string joinbatch(std::string_view piecebase, std::string_view target, int c
     // The target stands between quotes in both places, so that "&", "(" or ")" in it neither
     // ends the echo nor the block.
     const std::string quoted = "\"" + doublepercent(target) + "\"";
-    return "@cd /d \"%~dp0\"" + std::string(lineend) + "@if exist " + quoted + " (echo " + quoted +
+    return "@pushd \"%~dp0\"" + std::string(lineend) + "@if exist " + quoted + " (echo " + quoted +
            " exists already: nothing was joined.& goto :eof)" + std::string(lineend) +
            joinline(piecebase, target, count) + std::string(lineend);
 }

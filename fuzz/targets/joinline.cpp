@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (target.empty() || target == "." || target == "..")
         return 0;
     const std::string batch = joinbatch(piecebase, target, count);
-    const std::string folderline = "@cd /d \"%~dp0\"\r\n";
+    const std::string folderline = "@pushd \"%~dp0\"\r\n";
     FUZZCHECK(batch.starts_with(folderline) && batch.ends_with("\r\n"));
     const std::size_t stopend = batch.find("\r\n", folderline.size());
     const std::optional<ExistStop> stop =

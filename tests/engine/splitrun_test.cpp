@@ -125,7 +125,7 @@ TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
     fs::create_directories("D/Data");
     writefile("D/Data/my file.zip", randombytes(3000000));
     splitfile("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
-    const std::string head = "@cd /d \"%~dp0\"\r\n"
+    const std::string head = "@pushd \"%~dp0\"\r\n"
                              "@if exist \"my_file.zip\" (echo \"my_file.zip\" exists already: "
                              "nothing was joined.& goto :eof)\r\n"
                              "copy /b part.0 + part.1 + part.2 my_file.zip\r\n";
