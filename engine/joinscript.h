@@ -19,8 +19,9 @@ std::string joinline(std::string_view piecebase, std::string_view target, int co
 
 // Takes the pieces' base, the join target and the piece count; gives the batch file as a run
 // writes it: a line that moves into the batch file's own folder (network shares included),
-// so that it joins there whatever the current folder, a line that stops, saying why, when a file or folder named
-// like the target exists already (copy would write over it), and the join line.
+// so that it joins there whatever the current folder; a line that stops, saying why, when a
+// file or folder of the target's name exists already, which copy would write over; and the
+// join line.
 std::string joinbatch(std::string_view piecebase, std::string_view target, int count);
 
 // Takes the join target and the source length; gives the line that ends the batch file
