@@ -220,11 +220,12 @@ TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
         const char* piecespath;
         const char* joined;
     } cases[] = {
-        {"Wow! Great!.mp3", "Wow! Great!", "Wow__Great_.mp3"},
-        {"a^b!c%d!.bin",    "p!q^r!",      "a^b_c%d_.bin"},
+        {"Wow! Great!.mp3", "p",      "Wow__Great_.mp3"},
+        {"a^b!c%d!.bin",    "p!q^r!", "a^b_c%d_.bin"},
     };
     // clang-format on
     const std::string bytes = randombytes(3000);
+    // Read with "!_Great!" expanded, the first target would be this file.
     writefile("Wow.mp3", "a file of the user's");
     // cmd /c would take a "^" of the name itself, so each batch file is started by a
     // launcher of its own, one cmd with delayed expansion on for each.
