@@ -47,7 +47,7 @@ std::string joinline(std::string_view piecebase, std::string_view target, int co
     return line + scriptword(target);
 }
 
-std::string joinbatch(std::string_view piecebase, std::string_view target, int count) {
+std::string join_batch_text(std::string_view piecebase, std::string_view target, int count) {
     // The target stands between quotes in both places, so that "&", "(" or ")" in it neither
     // ends the echo nor the block.
     const std::string quoted = "\"" + doublepercent(target) + "\"";

@@ -22,7 +22,7 @@ std::string joinline(std::string_view piecebase, std::string_view target, int co
 // so that it joins there whatever the current folder; a line that stops, saying why, when a
 // file or folder of the target's name exists already, which copy would write over; and the
 // join line.
-std::string joinbatch(std::string_view piecebase, std::string_view target, int count);
+std::string join_batch_text(std::string_view piecebase, std::string_view target, int count);
 
 // Takes the join target and the source length; gives the line that ends the batch file
 // unless the joined file exists with exactly that many bytes, so that a missing or short

@@ -117,7 +117,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     getfilename(sourcepath, state, reports.pump);
     const fs::path batch = state.folder / (state.basename + ".bat");
     const int count = static_cast<int>(partcount);
-    writejoinbatch(batch, source, joinbatch(state.piecename, state.basename, count));
+    writejoinbatch(batch, source, join_batch_text(state.piecename, state.basename, count));
 }
 
 void getfilename(std::string_view tempname, SplitState& state, const std::function<void()>& pump) {

@@ -28,7 +28,7 @@ bool operatorcharacter(char c) {
 }
 
 // Takes a line; gives true when it holds a control or non-ASCII byte.
-bool controlornonascii(std::string_view line) {
+bool has_control_or_nonascii(std::string_view line) {
     for (const char c : line)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
             return true;
@@ -37,7 +37,7 @@ bool controlornonascii(std::string_view line) {
 
 // Takes an expanded line; gives the positions of the operator characters outside quotes,
 // or nothing when a quote is left open.
-std::optional<std::vector<std::size_t>> operatorsoutsidequotes(std::string_view line) {
+std::optional<std::vector<std::size_t>> operators_outside_quotes(std::string_view line) {
     std::vector<std::size_t> positions;
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -52,7 +52,7 @@ std::optional<std::vector<std::size_t>> operatorsoutsidequotes(std::string_view 
 }
 
 // Takes a line after the expansion of "%"; gives its words as copywords does.
-std::optional<std::vector<CopyWord>> wordsof(std::string_view expanded) {
+std::optional<std::vector<CopyWord>> words_after_expansion(std::string_view expanded) {
     std::vector<CopyWord> words;
     std::string word;
     bool quoted = false, inword = false;
@@ -86,14 +86,14 @@ std::optional<std::vector<CopyWord>> wordsof(std::string_view expanded) {
 
 } // namespace
 
-std::optional<ExistStop> existstop(std::string_view line) {
-    if (controlornonascii(line))
+std::optional<exist_stop_line> read_exist_stop(std::string_view line) {
+    if (has_control_or_nonascii(line))
         return std::nullopt;
     const std::optional<std::string> expanded = expandpercent(line);
     if (!expanded)
         return std::nullopt;
     const std::string_view text = *expanded;
-    const auto operators = operatorsoutsidequotes(text);
+    const auto operators = operators_outside_quotes(text);
     // Exactly "(", "&" and ")", the last ending the line.
     if (!operators || operators->size() != 3 || text[(*operators)[0]] != '(' ||
         text[(*operators)[1]] != '&' || (*operators)[2] + 1 != text.size() || text.back() != ')')
@@ -104,17 +104,17 @@ std::optional<ExistStop> existstop(std::string_view line) {
     if (!head.starts_with("@if exist ") || !block.starts_with("echo ") ||
         text.substr(amp + 1, text.size() - amp - 2) != " goto :eof")
         return std::nullopt;
-    const auto words = wordsof(head.substr(1));
+    const auto words = words_after_expansion(head.substr(1));
     if (!words || words->size() != 3 || (*words)[2].plus)
         return std::nullopt;
-    return ExistStop{(*words)[2].text, std::string(block.substr(5))};
+    return exist_stop_line{(*words)[2].text, std::string(block.substr(5))};
 }
 
 std::optional<std::vector<CopyWord>> copywords(std::string_view line) {
-    if (controlornonascii(line))
+    if (has_control_or_nonascii(line))
         return std::nullopt;
     const std::optional<std::string> expanded = expandpercent(line);
     if (!expanded)
         return std::nullopt;
-    return wordsof(*expanded);
+    return words_after_expansion(*expanded);
 }

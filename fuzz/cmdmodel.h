@@ -25,10 +25,10 @@ std::optional<std::vector<CopyWord>> copywords(std::string_view line);
 
 // What the line that stops a join before it writes over a file does: the name that it tests
 // with "if exist" (quotes removed) and the text that it echoes before "goto :eof".
-struct ExistStop {
+struct exist_stop_line {
     std::string name;
     std::string echoed;
-    bool operator==(const ExistStop&) const = default;
+    bool operator==(const exist_stop_line&) const = default;
 };
 
 // Takes one line of a batch file (without its line end); gives what it does when the
@@ -36,4 +36,4 @@ struct ExistStop {
 // copywords and TEXT echoed as it stands. Gives nothing when it could do anything else: a
 // lone "%", a control or non-ASCII byte, an unclosed quote, a wildcard in NAME, any other
 // word, or any of & | < > ( ) ^ outside quotes but for the "(", "&" and ")" of that form.
-std::optional<ExistStop> existstop(std::string_view line);
+std::optional<exist_stop_line> read_exist_stop(std::string_view line);

@@ -22,14 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A source is a regular file, so its name is never empty, "." or "..".
     if (target.empty() || target == "." || target == "..")
         return 0;
-    const std::string batch = joinbatch(piecebase, target, count);
+    const std::string batch = join_batch_text(piecebase, target, count);
     const std::string folderline = "@pushd \"%~dp0\"\r\n";
     FUZZCHECK(batch.starts_with(folderline) && batch.ends_with("\r\n"));
     const std::size_t stopend = batch.find("\r\n", folderline.size());
-    const std::optional<ExistStop> stop =
-        existstop(std::string_view(batch).substr(folderline.size(), stopend - folderline.size()));
+    const std::optional<exist_stop_line> stop = read_exist_stop(
+        std::string_view(batch).substr(folderline.size(), stopend - folderline.size()));
     FUZZCHECK(stop.has_value());
-    const ExistStop expectedstop{target, "\"" + target + "\" exists already: nothing was joined."};
+    const exist_stop_line expectedstop{target,
+                                       "\"" + target + "\" exists already: nothing was joined."};
     FUZZCHECK(*stop == expectedstop);
     const std::string line = batch.substr(stopend + 2, batch.size() - stopend - 4);
     FUZZCHECK(line == joinline(piecebase, target, count));

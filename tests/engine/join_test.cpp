@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Takes a text and a part of it; gives how often the part occurs in the text.
-std::size_t occurrences(const std::string& text, const std::string& part) {
+std::size_t count_occurrences_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
@@ -26,15 +26,15 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 // Makes a file immutable (chattr +i) for as long as the object lives, or read-only where
 // the file system or the user's rights do not allow that.
-class UnwritableFile {
+class unwritable_file_guard {
 public:
-    explicit UnwritableFile(fs::path path) : path_(std::move(path)) {
+    explicit unwritable_file_guard(fs::path path) : path_(std::move(path)) {
         if (std::system(("chattr +i '" + path_.string() + "' 2>/dev/null").c_str()) != 0)
             fs::permissions(path_, fs::perms::owner_read);
     }
-    UnwritableFile(const UnwritableFile&) = delete;
-    UnwritableFile& operator=(const UnwritableFile&) = delete;
-    ~UnwritableFile() {
+    unwritable_file_guard(const unwritable_file_guard&) = delete;
+    unwritable_file_guard& operator=(const unwritable_file_guard&) = delete;
+    ~unwritable_file_guard() {
         if (std::system(("chattr -i '" + path_.string() + "' 2>/dev/null").c_str()) != 0)
             fs::permissions(path_, fs::perms::owner_all);
     }
@@ -51,12 +51,12 @@ protected:
     // included, and gives the name of the batch file.
     std::string split(const std::string& sourcename, SplitSettings settings,
                       const std::string& bytes) {
-        return splitpath("in/" + sourcename, std::move(settings), bytes);
+        return split_source_at("in/" + sourcename, std::move(settings), bytes);
     }
 
     // The same for a source at any path.
-    std::string splitpath(const fs::path& source, SplitSettings settings,
-                          const std::string& bytes) {
+    std::string split_source_at(const fs::path& source, SplitSettings settings,
+                                const std::string& bytes) {
         if (source.has_parent_path())
             fs::create_directories(source.parent_path());
         settings.sourcepath = source.string();
@@ -154,14 +154,14 @@ TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
     const std::string bytes = randombytes(3000);
     std::vector<BatchCall> calls;
     std::vector<std::string> before;
-    std::vector<std::unique_ptr<UnwritableFile>> unwritable;
+    std::vector<std::unique_ptr<unwritable_file_guard>> unwritable;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const fs::path run = folder / ("case" + std::to_string(i));
         fs::create_directories(run);
         const CurrentFolder inside(run);
         const std::string batch =
             cases[i].besidepieces
-                ? splitpath(target, {SplitMode::number, "", "3", "", target}, bytes)
+                ? split_source_at(target, {SplitMode::number, "", "3", "", target}, bytes)
                 : split("R&D 100%.zip", {SplitMode::number, "", "3", "", "p"}, bytes);
         if (cases[i].besidepieces)
             fs::remove(piecenames()[1]);
@@ -169,12 +169,13 @@ TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
             writefile(target, randombytes(cases[i].oldlength, 7));
         before.push_back(readfile(target));
         if (cases[i].unwritable)
-            unwritable.push_back(std::make_unique<UnwritableFile>(run / target));
+            unwritable.push_back(std::make_unique<unwritable_file_guard>(run / target));
         calls.push_back({run, batch});
     }
     const BatchRun run = runbatches(calls);
-    EXPECT_EQ(occurrences(run.output, "\"" + target + "\" exists already: nothing was joined."),
-              std::size(cases))
+    EXPECT_EQ(
+        count_occurrences_of(run.output, "\"" + target + "\" exists already: nothing was joined."),
+        std::size(cases))
         << run.output;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);

@@ -14,7 +14,7 @@ namespace {
 
 // Takes a batch file's text; gives its last line with its line end: after a run, the join
 // line (the lines before it are the same for every join, see WritesTheJoinLine...).
-std::string lastline(const std::string& text) {
+std::string last_batch_line(const std::string& text) {
     const std::size_t start = text.rfind("\r\n", text.size() - 3);
     return start == std::string::npos ? text : text.substr(start + 2);
 }
@@ -160,7 +160,7 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
         const std::string source = std::string("in/") + c.sourcename;
         writefile(source, randombytes(300));
         splitfile(source, c.piecespath, 150, 2, 300, state, {});
-        EXPECT_EQ(lastline(readfile(c.batch)), c.content);
+        EXPECT_EQ(last_batch_line(readfile(c.batch)), c.content);
     }
     const std::string joinonly = readfile("__a_b_______.bin.bat");
     appendbatch(state);
@@ -192,7 +192,7 @@ TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
     splitfile("source.bin", "p", 750, 2, 1500, state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), smaller);
     EXPECT_EQ(readfile("p.3"), oldlast);
-    EXPECT_EQ(lastline(readfile("source.bin.bat")), "copy /b p.0 + p.1 source.bin\r\n");
+    EXPECT_EQ(last_batch_line(readfile("source.bin.bat")), "copy /b p.0 + p.1 source.bin\r\n");
 }
 
 TEST_F(SplitFile, StopsAtASevereFailureWithoutBatchFile) {

@@ -37,11 +37,11 @@ TEST(CopyWords, RefusesLinesThatCouldDoMoreThanCopy) {
         EXPECT_FALSE(copywords(line).has_value()) << line;
 }
 
-TEST(ExistStop, ReadsTheNameTestedAndTheTextEchoed) {
+TEST(ExistStopLine, ReadsTheNameTestedAndTheTextEchoed) {
     // clang-format off
     const struct {
         const char* line;
-        ExistStop stop;
+        exist_stop_line stop;
     } cases[] = {
         {"@if exist a.zip (echo a.zip is there.& goto :eof)",   {"a.zip", "a.zip is there."}},
         {"@if exist \"R&D 100%%\" (echo \"R&D 100%%\" x& goto :eof)", {"R&D 100%", "\"R&D 100%\" x"}},
@@ -50,13 +50,13 @@ TEST(ExistStop, ReadsTheNameTestedAndTheTextEchoed) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto stop = existstop(c.line);
+        const auto stop = read_exist_stop(c.line);
         ASSERT_TRUE(stop.has_value());
         EXPECT_EQ(*stop, c.stop);
     }
 }
 
-TEST(ExistStop, RefusesLinesThatCouldDoMoreOrLess) {
+TEST(ExistStopLine, RefusesLinesThatCouldDoMoreOrLess) {
     const char* lines[] = {
         "@if exist a&b (echo x& goto :eof)",      "@if exist a (echo a)b& goto :eof)",
         "@if exist \"100%\" (echo x& goto :eof)", "@if exist a (echo x& goto :eof",
@@ -66,7 +66,7 @@ TEST(ExistStop, RefusesLinesThatCouldDoMoreOrLess) {
         "@if exist a (echo x^& goto :eof)",       "@if exist a (del a& goto :eof)",
     };
     for (const char* line : lines)
-        EXPECT_FALSE(existstop(line).has_value()) << line;
+        EXPECT_FALSE(read_exist_stop(line).has_value()) << line;
 }
 
 } // namespace
