@@ -1,3 +1,4 @@
+// Base names of paths, and the file names that Windows reads as another file or a device.
 #pragma once
 
 #include <string>

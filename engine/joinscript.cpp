@@ -1,3 +1,4 @@
+// The lines of the join batch file.
 #include "engine/joinscript.h"
 
 #include <cmath>

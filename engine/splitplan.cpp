@@ -1,3 +1,4 @@
+// The checks of the split settings, in their fixed order, and the plan.
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"

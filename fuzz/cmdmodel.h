@@ -1,3 +1,4 @@
+// A small model of how the Windows command interpreter reads the join batch file's lines.
 #pragma once
 
 #include <optional>

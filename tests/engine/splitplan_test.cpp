@@ -1,3 +1,4 @@
+// makeplan: the refusals in their order, the plan values, and the names it refuses.
 #include "engine/splitplan.h"
 
 #include "support/files.h"
