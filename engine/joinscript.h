@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The lines of the join batch file. Each line ends with CR LF. Names are base names (see
-// basename.h), so the lines are plain ASCII.
+// Each line ends with CR LF. Names are base names (see basename.h), so the lines are plain
+// ASCII.
 
 // Takes a base name and a piece index; gives the piece's file name, such as "part.12".
 std::string piecefilename(std::string_view base, int index);

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// A small model of how the Windows command interpreter reads the lines of a join batch
-// file that name files, to check that the names in them stand for themselves.
+// It checks that the names in those lines stand for themselves.
 
 // One word of a copy command: a name with its quotes removed, or the "+" that joins sources.
 struct CopyWord {
