@@ -46,11 +46,13 @@ startwindowmanager() {
 }
 
 # Starts the program with FOLDER as its current directory, under the command PREFIX... when
-# one is given (such as strace), and waits for its window. Usage: startprogram FOLDER [PREFIX...]
+# one is given (such as strace), with the arguments in the array programarguments (none
+# unless set), and waits for its window. Usage: startprogram FOLDER [PREFIX...]
+programarguments=()
 startprogram() {
     local folder=$1
     shift
-    (cd "$folder" && exec "$@" "$program") >"$workdir/program.log" 2>&1 &
+    (cd "$folder" && exec "$@" "$program" "${programarguments[@]}") >"$workdir/program.log" 2>&1 &
     programpid=$!
     window=$(xdotool search --sync --onlyvisible --name '^Vodadu$' | head -1)
     [[ -n $window ]] || fail "no window"
