@@ -38,15 +38,26 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (single_local_file(drag->mimeData()))
+            offered_ = single_local_file(drag->mimeData());
+            if (offered_)
                 drag->acceptProposedAction();
             else
                 drag->ignore();
             return true;
         }
+        case QEvent::DragLeave:
+            offered_.reset();
+            return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const std::optional<QString> file = single_local_file(drop->mimeData());
+            // A drag's data cannot change while it lasts, but some sources hand it over
+            // only while the drag moves and give nothing more at the drop itself (a Qt
+            // program whose drag is driven through XTest does so): what the drag offered
+            // as it moved here stands for it then.
+            std::optional<QString> file = single_local_file(drop->mimeData());
+            if (!file && drop->mimeData() && drop->mimeData()->urls().isEmpty())
+                file = offered_;
+            offered_.reset();
             if (!file) {
                 drop->ignore();
                 return true;
@@ -62,6 +73,7 @@ public:
 
 private:
     std::function<void(const QString&)> dropped_;
+    std::optional<QString> offered_;
 };
 
 } // namespace
