@@ -27,15 +27,24 @@ void paint_given_colours(QWidget* control) {
     control->setPalette(palette);
 }
 
-// Repaints a control's given colours when the application palette changes.
+// Repaints a control's given colours when the palette it inherits changes. Setting them
+// is itself a palette change of the control, which must not start another round.
 class PaletteFollower : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ApplicationPaletteChange && watched->isWidgetType())
+        const bool changed = event->type() == QEvent::ApplicationPaletteChange ||
+                             event->type() == QEvent::PaletteChange;
+        if (changed && !painting_ && watched->isWidgetType()) {
+            painting_ = true;
             paint_given_colours(static_cast<QWidget*>(watched));
+            painting_ = false;
+        }
         return false;
     }
+
+private:
+    bool painting_ = false;
 };
 
 void give_colour(QWidget* control, const char* property, Colour colour) {
