@@ -1,12 +1,14 @@
 // The window for people who read or work it otherwise: colours that follow a palette
-// switched while it runs, names for screen readers, Space on a locked mode box and the
-// size presets of the size box's context menu.
+// switched while it runs, names for screen readers, message boxes that belong to it, Space
+// on a locked mode box and the size presets of the size box's context menu.
 #include "windowfixture.h"
 
 #include "window/toolkit.h"
+#include "window/toolkitdialogs.h"
 
 #include <QAccessible>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -84,6 +86,25 @@ TEST_F(WindowTest, ScreenReadersHearWhatIsWrittenBesideEachInput) {
         ASSERT_NE(reader, nullptr) << each.name;
         EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8(each.spoken)) << each.name;
     }
+}
+
+TEST_F(WindowTest, AMessageBoxBelongsToTheWindowEvenWhenAnotherIsActiveAndHandsBackTheFocus) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    toolkit::msgbox("Specified file splitted in 3 parts.", toolkit::styleinformation,
+                    "Vodadu - File Splitted");
+    EXPECT_EQ(owner, window.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
 TEST_F(WindowTest, SpaceOnTheFocusedLockedNumberBoxEntersNumberModeAndTypingFollows) {
