@@ -196,7 +196,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
-        const std::string batchtext = joinline(state.piecename, state.basename, count) + "\r\n";
+        const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
         scratch.write_text_entry(count, batchtext, outputs[count]);
         if (with_shell_script) {
             scratch.write_text_entry(count + 1, run_shell_script(state, false), outputs.back());

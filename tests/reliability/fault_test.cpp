@@ -244,11 +244,14 @@ TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
         EXPECT_EQ(got.exitcode, appendfailed) << got.output;
         EXPECT_NE(got.outcome.find(name + ".sh': cannot write: File too large"), std::string::npos)
             << got.outcome;
-        // Neither file got its delete lines.
         const std::string batch = readfile(run / (name + ".bat"));
-        EXPECT_TRUE(batch.starts_with("copy /b pp.0 + pp.1 + ")) << batch;
+        // Both files as the run left them. The batch file: its two opening lines and the copy
+        // line, no delete line.
+        const std::size_t copyline = batch.find("\r\ncopy /b pp.0 + pp.1 + ");
+        ASSERT_NE(copyline, std::string::npos) << batch;
         EXPECT_TRUE(batch.ends_with(" + pp.199 " + name + "\r\n")) << batch;
-        EXPECT_EQ(batch.find("\r\n"), batch.size() - 2) << batch;
+        EXPECT_EQ(batch.find("\r\n", copyline + 2), batch.size() - 2) << batch;
+        EXPECT_EQ(batch.find("del "), std::string::npos) << batch;
         EXPECT_EQ(readfile(run / (name + ".sh")).size(), scriptlengths(name).first);
         EXPECT_EQ(got.files.size(), 202u) << got.output;
         EXPECT_TRUE(readfile(named) == bytes);
