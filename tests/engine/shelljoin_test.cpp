@@ -246,10 +246,13 @@ TEST(ShellJoinText, HoldsNoSyntaxBeyondPosixSh) {
                              deletes};
         TempFolder scratch;
         writefile(scratch / "join.sh", shell_join_script(join));
-        const ShellRun run = runshell("shellcheck -s sh -e SC2016 " +
-                                      shellword((scratch / "join.sh").string()) + " 2>&1");
-        EXPECT_EQ(run.exitcode, 0) << run.output;
-        EXPECT_EQ(run.output, "");
+        // $ in single quotes (SC2016) is what the quoting is for.
+        for (const char* check : {"shellcheck -s sh -e SC2016 ", "checkbashisms -f "}) {
+            const ShellRun run =
+                runshell(check + shellword((scratch / "join.sh").string()) + " 2>&1");
+            EXPECT_EQ(run.exitcode, 0) << check << run.output;
+            EXPECT_EQ(run.output, "") << check;
+        }
     }
 }
 
