@@ -99,12 +99,27 @@ protected:
 // The two ways the piece writer copies: the kernel's in-place copy and the block path.
 const bool bothpaths[] = {false, true};
 
+// Takes a strace fault on write counted from the first write of a thread ("write:...:when=N");
+// gives it counted as in this build. AddressSanitizer tests a memory range by a write into a
+// pipe of its own, once in the main thread before it starts the first thread (the run's
+// hashing workers) and once at the start of each: those writes are counted, and must not be
+// the ones that fail.
+std::string counted_in_this_build(const std::string& inject) {
+#ifdef __SANITIZE_ADDRESS__
+    const std::size_t when = inject.find(":when=");
+    if (inject.starts_with("write:") && when != std::string::npos)
+        return inject.substr(0, when) +
+               ":when=" + std::to_string(std::stoi(inject.substr(when + 6)) + 1);
+#endif
+    return inject;
+}
+
 // Takes a strace fault and the path it concerns (empty: any); gives the strace prefix that
 // injects it and writes its trace beside the run. LeakSanitizer, in the sanitizer build,
 // cannot work under ptrace, so it is turned off there.
 std::string stracewith(const std::string& inject, const fs::path& path, const fs::path& trace) {
     return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
-           shellword(trace.string()) + " -e inject=" + inject +
+           shellword(trace.string()) + " -e inject=" + counted_in_this_build(inject) +
            (path.empty() ? "" : " -P " + shellword(path.string()));
 }
 
