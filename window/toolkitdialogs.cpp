@@ -1,4 +1,5 @@
 #include "window/toolkitdialogs.h"
+#include "window/toolkiticons.h"
 #include "window/toolkitscript.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
 
 int shownmessage(const QString& prompt, int style, const QString& title) {
     QMessageBox box(QApplication::activeWindow());
+    cachestandardicons(box);
     box.setWindowTitle(title);
     // The prompt's lines are joined by CR LF; the label breaks lines at LF alone.
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
