@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,11 @@ FileHandle::FileHandle(const std::filesystem::path& path, int flags)
         throw FileFailure(path_, "cannot open: " + systemreason(errno));
 }
 
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(other.descriptor_) {
+    other.descriptor_ = -1;
+}
+
 FileHandle::~FileHandle() {
     if (descriptor_ >= 0)
         ::close(descriptor_);
@@ -38,7 +44,7 @@ struct stat FileHandle::status() const {
     return status;
 }
 
-void FileHandle::readexactly(char* buffer, std::size_t count) {
+void FileHandle::readexactly(char* buffer, std::size_t count) const {
     while (count > 0) {
         const ssize_t got = ::read(descriptor_, buffer, count);
         if (got < 0 && errno == EINTR)
@@ -70,6 +76,27 @@ void FileHandle::close() {
         throw FileFailure(path_, "cannot close: " + systemreason(errno));
 }
 
+FileHandle open_source_file(const std::filesystem::path& path) {
+    FileHandle source(path, O_RDONLY | O_NONBLOCK);
+    if (!S_ISREG(source.status().st_mode))
+        throw FileFailure(path, "is not a regular file");
+    return source;
+}
+
+FileHandle open_piece_file(const std::filesystem::path& path) {
+    try {
+        FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+        if (!S_ISREG(piece.status().st_mode))
+            throw FileFailure(path, "is not a regular file");
+        return piece;
+    } catch (const FileFailure&) {
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored)))
+            throw FileFailure(path, "is a symbolic link");
+        throw;
+    }
+}
+
 void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
     const struct stat to = file.status();
     if (samefile(source.status(), to))
@@ -79,16 +106,4 @@ void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
     // then pushes the file's data towards the disk when it is closed, which slows a run.
     if (S_ISREG(to.st_mode) && to.st_size > 0 && ::ftruncate(file.descriptor(), 0) != 0)
         throw FileFailure(file.path(), "cannot empty: " + systemreason(errno));
-}
-
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source) {
-    FileHandle file(path, O_WRONLY | O_CREAT | O_APPEND);
-    // A source that is gone or cannot be queried cannot be written through this name.
-    struct stat from {};
-    const struct stat to = file.status();
-    if (::stat(source.c_str(), &from) == 0 && samefile(from, to))
-        throw FileFailure(path, "is the file being split");
-    file.writeall(text);
-    file.close();
 }

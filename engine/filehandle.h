@@ -17,6 +17,7 @@ public:
     // Takes a path and open(2) flags; opens the file (created with mode 0666 when the
     // flags ask for it).
     FileHandle(const std::filesystem::path& path, int flags);
+    FileHandle(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle();
@@ -27,7 +28,7 @@ public:
     // Gives the file's status (device, inode, type, length).
     struct stat status() const;
     // Takes a buffer; fills it from the file's position, failing when the file ends first.
-    void readexactly(char* buffer, std::size_t count);
+    void readexactly(char* buffer, std::size_t count) const;
     // Takes bytes; writes all of them at the file's position.
     void writeall(std::string_view bytes);
     // Closes the file, reporting a failure of the close itself (a late write error).
@@ -38,13 +39,16 @@ private:
     int descriptor_;
 };
 
+// Takes the path of a source; opens it for reading without waiting (a FIFO cannot hang the
+// open). Throws FileFailure naming it when it cannot be opened or is no regular file.
+FileHandle open_source_file(const std::filesystem::path& path);
+
+// Takes the path of a piece; opens it for writing, created when missing, without following
+// a symbolic link and without waiting. Throws FileFailure naming it when it cannot be opened
+// or is a symbolic link or anything else but a regular file (nothing is then written).
+FileHandle open_piece_file(const std::filesystem::path& path);
+
 // Takes an open source and a file just opened for writing without truncation; refuses when
 // the file is the source itself (through a link or another name) and only then empties it,
 // so that the source is never truncated. Throws FileFailure naming the file.
 void emptyunlesssource(const FileHandle& source, const FileHandle& file);
-
-// Takes a path, a text and the source of the run; appends the text to the file (created
-// when missing), refusing when the file is the source itself. Throws FileFailure naming the
-// file.
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source);

@@ -1,3 +1,4 @@
+// The piece writer: the kernel's copy where offered, the block path otherwise.
 #include "engine/piecewriter.h"
 
 #include "engine/filehandle.h"
@@ -13,7 +14,8 @@ namespace {
 
 // Takes both files, the 0-based offset and the byte count; copies them through one block
 // buffer of 64001 bytes and one rest buffer of the exact remaining size.
-void copyinblocks(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
+void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offset,
+                  std::int64_t count) {
     if (::lseek(source.descriptor(), offset, SEEK_SET) < 0)
         throw FileFailure(source.path(), "cannot seek: " + systemreason(errno));
     const std::int64_t blocks = count / pieceblock;
@@ -32,19 +34,14 @@ void copyinblocks(FileHandle& source, FileHandle& piece, std::int64_t offset, st
 
 } // namespace
 
-void writepart(const std::filesystem::path& source, const std::filesystem::path& piece,
-               std::int64_t first, std::int64_t last) {
+void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
+               std::int64_t last) {
     try {
-        // Non-blocking, so that a FIFO given as the source cannot hang the open.
-        FileHandle from(source, O_RDONLY | O_NONBLOCK);
-        if (!S_ISREG(from.status().st_mode))
-            throw FileFailure(source, "is not a regular file");
-        FileHandle to(piece, O_WRONLY | O_CREAT);
-        emptyunlesssource(from, to);
+        FileHandle to = open_piece_file(piece);
+        emptyunlesssource(source, to);
         const std::int64_t count = last - first + 1;
-        if (!copyinkernel(from, to, first - 1, count))
-            copyinblocks(from, to, first - 1, count);
-        from.close();
+        if (!copyinkernel(source, to, first - 1, count))
+            copyinblocks(source, to, first - 1, count);
         to.close();
     } catch (const FileFailure& failure) {
         throw SevereFailure(failure);

@@ -1,14 +1,21 @@
+// The split run: pieces and batch file written aside, checked, then put in place.
 #include "engine/splitrun.h"
 
 #include "engine/basename.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecewriter.h"
+#include "engine/scratchfolder.h"
 #include "engine/utf8text.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,14 +42,52 @@ fs::path runfolder() {
     return folder;
 }
 
-// Takes the run's source and folder and the plan; writes every piece and reports it.
-void writepieces(const fs::path& source, SplitState& state, std::int64_t filesize,
-                 const SplitReports& reports) {
+// The folder of a run, locked against a second run (of this program, in any process) writing
+// there at the same time: the two would replace each other's pieces and each leave a batch
+// file that joins a wrong file.
+class RunFolderLock {
+public:
+    explicit RunFolderLock(const fs::path& folder) : folder_(folder, O_RDONLY | O_DIRECTORY) {
+        // A file system that offers no locks still takes the split, unguarded.
+        if (::flock(folder_.descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            throw SevereFailure(folder, "another split is writing in this folder");
+    }
+
+private:
+    FileHandle folder_;
+};
+
+// Takes the source as opened and its status then; throws SevereFailure naming it unless the
+// same file is still under its path, with the same length and modification time, so that
+// the pieces are known to hold one version of one file.
+void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
+    struct stat named {};
+    if (::stat(source.path().c_str(), &named) != 0)
+        throw SevereFailure(source.path(), "has been removed or renamed during the run");
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        throw SevereFailure(source.path(), "has been replaced by another file during the run");
+    const struct stat now = source.status();
+    if (now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+        throw SevereFailure(source.path(), "has been changed during the run");
+}
+
+// Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
+// and reports it.
+void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
+                 std::int64_t filesize, const SplitReports& reports) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
-        writepart(source, state.folder / piecefilename(state.piecename, i), range.first,
-                  range.last);
+        const fs::path entry = scratch.entry(i);
+        try {
+            writepart(source, entry, range.first, range.last);
+        } catch (const SevereFailure& failure) {
+            // The user knows the piece by its own name, not by its scratch entry.
+            if (failure.file() != entry)
+                throw;
+            throw SevereFailure(state.folder / piecefilename(state.piecename, i), failure.reason());
+        }
     };
     for (int i = 0; i + 1 < count; ++i) {
         report(reports.piece, i + 1, count);
@@ -56,30 +101,24 @@ void writepieces(const fs::path& source, SplitState& state, std::int64_t filesiz
     report(reports.bar, count, count);
 }
 
-// Takes the batch file's path, the source and the join line; writes the batch file anew
-// unless it is the source itself. One that cannot be written whole is removed, so that no
-// batch file is left that would join only some of the pieces into a wrong file.
-void writejoinbatch(const fs::path& batch, const fs::path& source, const std::string& line) {
-    try {
-        const FileHandle from(source, O_RDONLY | O_NONBLOCK);
-        FileHandle to(batch, O_WRONLY | O_CREAT);
-        emptyunlesssource(from, to);
-        try {
-            to.writeall(line);
-            to.close();
-        } catch (const FileFailure&) {
-            std::error_code ignored;
-            fs::remove(batch, ignored);
-            throw;
-        }
-    } catch (const FileFailure& failure) {
-        throw SevereFailure(failure);
-    }
+// Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
+// them into place. Every old file of those names goes first, so that a run stopped among the
+// renames leaves a set with pieces missing, which a batch file never joins into a file of
+// the right length, and never one that mixes new pieces with old ones.
+void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
+                  const fs::path& source) {
+    for (const fs::path& target : targets)
+        check_output_name(target, source);
+    for (const fs::path& target : targets)
+        if (::unlink(target.c_str()) != 0 && errno != ENOENT)
+            throw FileFailure(target, "cannot replace: " + systemreason(errno));
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        scratch.move_into_place(static_cast<int>(i), targets[i], source);
 }
 
 // Takes the run's batch file and the source; removes a file of that name left by an earlier
 // run, so that a run that stops early leaves no batch file that would join its new pieces
-// with old ones. One that is the source itself stays, for writejoinbatch to refuse.
+// with old ones. One that is the source itself stays, for the run to refuse.
 void removeoldbatch(const fs::path& batch, const fs::path& source) {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(batch, error)) || fs::equivalent(batch, source, error))
@@ -87,6 +126,14 @@ void removeoldbatch(const fs::path& batch, const fs::path& source) {
     if (!fs::remove(batch, error) && error)
         throw SevereFailure(batch,
                             "cannot remove the batch file of an earlier run: " + error.message());
+}
+
+// Takes the run's folder, the piece base and the piece count; gives the pieces' paths.
+std::vector<fs::path> piecepaths(const fs::path& folder, const std::string& base, int count) {
+    std::vector<fs::path> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(folder / piecefilename(base, i));
+    return paths;
 }
 
 } // namespace
@@ -104,20 +151,43 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     // The folder and the source are fixed now, so that a dialog that moves the current
     // folder during the run or before appendbatch changes nothing.
     state.folder = runfolder();
-    const fs::path source = state.folder / fs::path(sourcepath);
-    state.source = source;
+    const fs::path sourcefile = state.folder / fs::path(sourcepath);
+    state.source = sourcefile;
     state.partsize = partsize;
     state.partcount = partcount;
     state.filesize = filesize;
     state.partindex = 0;
-    getfilename(piecespath, state, reports.pump);
-    state.piecename = state.basename;
-    removeoldbatch(state.folder / (basenameof(sourcepath) + ".bat"), source);
-    writepieces(source, state, std::llround(filesize), reports);
-    getfilename(sourcepath, state, reports.pump);
-    const fs::path batch = state.folder / (state.basename + ".bat");
-    const int count = static_cast<int>(partcount);
-    writejoinbatch(batch, source, joinline(state.piecename, state.basename, count) + "\r\n");
+    state.batchtext.clear();
+    try {
+        const RunFolderLock lock(state.folder);
+        // The source is read through this one handle, so that every piece comes from the
+        // same file whatever happens to its name.
+        const FileHandle source = open_source_file(sourcefile);
+        const struct stat opened = source.status();
+        if (opened.st_size != std::llround(filesize))
+            throw FileFailure(sourcefile, "has changed since its length was taken");
+        getfilename(piecespath, state, reports.pump);
+        state.piecename = state.basename;
+        const int count = static_cast<int>(partcount);
+        std::vector<fs::path> outputs = piecepaths(state.folder, state.piecename, count);
+        outputs.push_back(state.folder / (basenameof(sourcepath) + ".bat"));
+        removeoldbatch(outputs.back(), sourcefile);
+        // A name that cannot take its output is found before anything is written.
+        for (const fs::path& output : outputs)
+            check_output_name(output, sourcefile);
+        ScratchFolder scratch(state.folder);
+        writepieces(source, scratch, state, std::llround(filesize), reports);
+        getfilename(sourcepath, state, reports.pump);
+        const std::string batchtext = joinline(state.piecename, state.basename, count) + "\r\n";
+        scratch.write_text_entry(count, batchtext, outputs.back());
+        checksourceunchanged(source, opened);
+        placeoutputs(scratch, outputs, sourcefile);
+        state.batchtext = batchtext;
+    } catch (const SevereFailure&) {
+        throw;
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
 }
 
 void getfilename(std::string_view tempname, SplitState& state, const std::function<void()>& pump) {
@@ -130,8 +200,8 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 
 void appendbatch(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
-    appendtextfile(state.folder / (state.basename + ".bat"),
-                   guardline(state.basename, state.filesize) +
-                       deletelines(state.piecename, state.basename, count),
-                   state.source);
+    write_whole_file(state.folder / (state.basename + ".bat"),
+                     state.batchtext + guardline(state.basename, state.filesize) +
+                         deletelines(state.piecename, state.basename, count),
+                     state.source);
 }
