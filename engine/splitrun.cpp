@@ -2,6 +2,7 @@
 #include "engine/splitrun.h"
 
 #include "engine/basename.h"
+#include "engine/copyrun.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecewriter.h"
@@ -53,6 +54,13 @@ public:
             throw SevereFailure(folder, "another split is writing in this folder");
     }
 
+    // Forces the folder's new names (the renames into place) to the disk. Throws
+    // SevereFailure naming the folder.
+    void flush_names() const {
+        if (::fsync(folder_.descriptor()) != 0 && errno != EINVAL)
+            throw SevereFailure(folder_.path(), "cannot write to the disk: " + systemreason(errno));
+    }
+
 private:
     FileHandle folder_;
 };
@@ -75,13 +83,13 @@ void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
 // Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
 // and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
-                 std::int64_t filesize, const SplitReports& reports) {
+                 std::int64_t filesize, const SplitReports& reports, copy_run_context& run) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
         const fs::path entry = scratch.entry(i);
         try {
-            writepart(source, entry, range.first, range.last);
+            writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
             // The user knows the piece by its own name, not by its scratch entry.
             if (failure.file() != entry)
@@ -94,11 +102,27 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         report(reports.bar, i + 1, count);
         write(i);
         state.partindex = static_cast<std::int16_t>(i + 1);
-        pumpevents(reports.pump);
+        run.pump_events();
     }
     report(reports.piece, count, count);
     write(count - 1);
     report(reports.bar, count, count);
+}
+
+// Takes the run's copies and state; forces every piece to the disk. A piece that cannot get
+// there is named by its own name, not by its scratch entry.
+void flushpieces(copy_run_context& run, const SplitState& state) {
+    try {
+        run.flush_pieces();
+    } catch (const FileFailure& failure) {
+        const std::string entry = failure.file().filename().string();
+        const int count = static_cast<int>(state.partcount);
+        for (int i = 0; i < count; ++i)
+            if (entry == std::to_string(i))
+                throw SevereFailure(state.folder / piecefilename(state.piecename, i),
+                                    failure.reason());
+        throw SevereFailure(failure);
+    }
 }
 
 // Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
@@ -163,6 +187,8 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // The source is read through this one handle, so that every piece comes from the
         // same file whatever happens to its name.
         const FileHandle source = open_source_file(sourcefile);
+        // Read once from start to end: the kernel may read ahead further and drop early.
+        ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
         const struct stat opened = source.status();
         if (opened.st_size != std::llround(filesize))
             throw FileFailure(sourcefile, "has changed since its length was taken");
@@ -176,12 +202,17 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         for (const fs::path& output : outputs)
             check_output_name(output, sourcefile);
         ScratchFolder scratch(state.folder);
-        writepieces(source, scratch, state, std::llround(filesize), reports);
+        copy_run_context run(reports.pump);
+        writepieces(source, scratch, state, std::llround(filesize), reports, run);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = joinline(state.piecename, state.basename, count) + "\r\n";
         scratch.write_text_entry(count, batchtext, outputs.back());
         checksourceunchanged(source, opened);
+        // Done means on the disk: a piece that cannot get there fails the run before
+        // anything is put in place.
+        flushpieces(run, state);
         placeoutputs(scratch, outputs, sourcefile);
+        lock.flush_names();
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
         throw;

@@ -1,0 +1,120 @@
+// The shared pipe, the paced event pump and the write-behind of one run's copies.
+#include "engine/copyrun.h"
+
+#include "engine/filefailure.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes that one round of the pipe copy moves: the largest pipe that an unprivileged
+// process may ask for by default.
+constexpr int pipe_round_bytes = 1 << 20;
+
+// Takes the error of a sync_file_range call; gives true when it only means that the file
+// system does not offer it, so that the flush at the end does all the work.
+bool write_back_not_offered(int errornumber) {
+    return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
+           errornumber == EOPNOTSUPP;
+}
+
+} // namespace
+
+copy_run_context::copy_run_context(std::function<void()> pump)
+    : pump_(std::move(pump)), last_pump_(std::chrono::steady_clock::now()) {}
+
+copy_run_context::~copy_run_context() {
+    drop_splice_pipe();
+}
+
+void copy_run_context::pump_events() {
+    if (pump_)
+        pump_();
+    last_pump_ = std::chrono::steady_clock::now();
+}
+
+void copy_run_context::between_rounds() {
+    if (std::chrono::steady_clock::now() - last_pump_ >= pump_frame_length)
+        pump_events();
+}
+
+std::pair<int, int> copy_run_context::splice_pipe(const FileHandle& piece) {
+    if (pipe_ends_[0] < 0) {
+        if (::pipe2(pipe_ends_, O_CLOEXEC) != 0) {
+            pipe_ends_[0] = pipe_ends_[1] = -1;
+            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
+        }
+        // A larger pipe means fewer rounds; when it is refused, the default still works.
+        ::fcntl(pipe_ends_[1], F_SETPIPE_SZ, pipe_round_bytes);
+    }
+    return {pipe_ends_[0], pipe_ends_[1]};
+}
+
+void copy_run_context::drop_splice_pipe() {
+    for (int& end : pipe_ends_) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
+}
+
+void copy_run_context::write_behind(const FileHandle& piece, std::int64_t written) {
+    if (piece.descriptor() != current_descriptor_) {
+        current_descriptor_ = piece.descriptor();
+        current_sent_ = 0;
+    }
+    if (written - current_sent_ >= write_behind_window)
+        start_write_back(piece, written);
+}
+
+void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
+    write_behind(piece, length);
+    if (length > current_sent_)
+        start_write_back(piece, length);
+    current_descriptor_ = -1;
+    kept_.push_back(std::move(piece));
+}
+
+void copy_run_context::flush_pieces() {
+    for (FileHandle& piece : kept_) {
+        // What sync_file_range reported is reported here again: fdatasync sees every
+        // write-back error of the file since it was opened.
+        if (::fdatasync(piece.descriptor()) != 0)
+            throw FileFailure(piece.path(), "cannot write to the disk: " + systemreason(errno));
+        piece.close();
+    }
+    kept_.clear();
+    pending_.clear();
+    pending_bytes_ = 0;
+}
+
+void copy_run_context::start_write_back(const FileHandle& piece, std::int64_t end) {
+    const pending_write_back range{piece.descriptor(), piece.path(), current_sent_,
+                                   end - current_sent_};
+    current_sent_ = end;
+    if (::sync_file_range(range.descriptor, range.offset, range.length, SYNC_FILE_RANGE_WRITE) !=
+        0) {
+        if (write_back_not_offered(errno))
+            return;
+        throw FileFailure(range.path, "cannot write to the disk: " + systemreason(errno));
+    }
+    pending_.push_back(range);
+    pending_bytes_ += range.length;
+    // Waiting for the oldest bytes keeps the dirty pages few and the final flush short, so
+    // that no single wait holds the window still for long.
+    while (pending_bytes_ > write_behind_limit) {
+        wait_write_back(pending_.front());
+        pending_bytes_ -= pending_.front().length;
+        pending_.pop_front();
+    }
+}
+
+void copy_run_context::wait_write_back(const pending_write_back& range) {
+    const unsigned flags =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(range.descriptor, range.offset, range.length, flags) != 0 &&
+        !write_back_not_offered(errno))
+        throw FileFailure(range.path, "cannot write to the disk: " + systemreason(errno));
+}
