@@ -63,55 +63,65 @@ void copy_run_context::drop_splice_pipe() {
 void copy_run_context::write_behind(const FileHandle& piece, std::int64_t written) {
     if (piece.descriptor() != current_descriptor_) {
         current_descriptor_ = piece.descriptor();
-        current_sent_ = 0;
+        current_gathered_ = 0;
     }
-    if (written - current_sent_ >= write_behind_window)
-        start_write_back(piece, written);
+    if (written > current_gathered_) {
+        gathered_.push_back(
+            {piece.descriptor(), piece.path(), current_gathered_, written - current_gathered_});
+        gathered_bytes_ += written - current_gathered_;
+        current_gathered_ = written;
+    }
+    // Small pieces gather into one window: a write-back started for each would cost more
+    // than it saves.
+    if (gathered_bytes_ >= write_behind_window)
+        start_write_backs();
 }
 
 void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
     write_behind(piece, length);
-    if (length > current_sent_)
-        start_write_back(piece, length);
     current_descriptor_ = -1;
     kept_.push_back(std::move(piece));
 }
 
 void copy_run_context::flush_pieces() {
-    for (FileHandle& piece : kept_) {
-        // What sync_file_range reported is reported here again: fdatasync sees every
-        // write-back error of the file since it was opened.
-        if (::fdatasync(piece.descriptor()) != 0)
-            throw FileFailure(piece.path(), "cannot write to the disk: " + systemreason(errno));
+    if (kept_.empty())
+        return;
+    // One flush of the pieces' file system: measured faster than one fdatasync for each
+    // piece, which costs a flush of the disk's cache every time. It reports every write-back
+    // error on that file system since the first piece was opened.
+    if (::syncfs(kept_.front().descriptor()) != 0)
+        throw FileFailure(kept_.front().path(), "cannot write to the disk: " + systemreason(errno));
+    for (FileHandle& piece : kept_)
         piece.close();
-    }
     kept_.clear();
-    pending_.clear();
-    pending_bytes_ = 0;
+    gathered_.clear();
+    sent_.clear();
+    gathered_bytes_ = sent_bytes_ = 0;
 }
 
-void copy_run_context::start_write_back(const FileHandle& piece, std::int64_t end) {
-    const pending_write_back range{piece.descriptor(), piece.path(), current_sent_,
-                                   end - current_sent_};
-    current_sent_ = end;
-    if (::sync_file_range(range.descriptor, range.offset, range.length, SYNC_FILE_RANGE_WRITE) !=
-        0) {
-        if (write_back_not_offered(errno))
-            return;
-        throw FileFailure(range.path, "cannot write to the disk: " + systemreason(errno));
+void copy_run_context::start_write_backs() {
+    for (const write_back_range& range : gathered_) {
+        if (::sync_file_range(range.descriptor, range.offset, range.length,
+                              SYNC_FILE_RANGE_WRITE) != 0) {
+            if (write_back_not_offered(errno))
+                continue;
+            throw FileFailure(range.path, "cannot write to the disk: " + systemreason(errno));
+        }
+        sent_.push_back(range);
+        sent_bytes_ += range.length;
     }
-    pending_.push_back(range);
-    pending_bytes_ += range.length;
+    gathered_.clear();
+    gathered_bytes_ = 0;
     // Waiting for the oldest bytes keeps the dirty pages few and the final flush short, so
     // that no single wait holds the window still for long.
-    while (pending_bytes_ > write_behind_limit) {
-        wait_write_back(pending_.front());
-        pending_bytes_ -= pending_.front().length;
-        pending_.pop_front();
+    while (sent_bytes_ > write_behind_limit) {
+        wait_write_back(sent_.front());
+        sent_bytes_ -= sent_.front().length;
+        sent_.pop_front();
     }
 }
 
-void copy_run_context::wait_write_back(const pending_write_back& range) {
+void copy_run_context::wait_write_back(const write_back_range& range) {
     const unsigned flags =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
     if (::sync_file_range(range.descriptor, range.offset, range.length, flags) != 0 &&

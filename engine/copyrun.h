@@ -11,14 +11,14 @@
 #include <vector>
 
 // One run's copies, piece after piece. The pieces' bytes are sent towards the disk while
-// later ones are copied, with at most write_behind_limit bytes not yet known to be written,
-// and every piece stays open until flush_pieces has forced it to the disk: a run is done
-// only when its pieces are on the disk, and a write-back error fails it.
+// later ones are copied, a window at a time, with at most write_behind_limit bytes not yet
+// known to be written; every piece stays open until flush_pieces has forced them all to the
+// disk: a run is done only when its pieces are on the disk, and a write-back error fails it.
 class copy_run_context {
 public:
     // Least run time between two event pumps from inside a copy: one frame at 60 Hz.
     static constexpr std::chrono::milliseconds pump_frame_length{16};
-    // The copy sends a piece's bytes towards the disk in windows of this size...
+    // The copy sends the pieces' bytes towards the disk in windows of this size...
     static constexpr std::int64_t write_behind_window = 4 << 20;
     // ... and waits for the oldest windows while more than this is on its way.
     static constexpr std::int64_t write_behind_limit = 8 << 20;
@@ -42,31 +42,35 @@ public:
     // splice_pipe makes a fresh one.
     void drop_splice_pipe();
 
-    // Takes the piece being written and how many bytes it holds now; sends a full window
-    // towards the disk. Throws FileFailure naming a piece on a write-back error.
+    // Takes the piece being written and how many bytes it holds now; sends them towards
+    // the disk once a window has gathered. Throws FileFailure naming a piece on a write-back
+    // error.
     void write_behind(const FileHandle& piece, std::int64_t written);
-    // Takes a piece written whole and its length; sends the rest towards the disk and keeps
-    // the piece open for flush_pieces. Throws FileFailure naming a piece on a write-back error.
+    // Takes a piece written whole and its length; keeps it open for flush_pieces. Throws
+    // FileFailure naming a piece on a write-back error.
     void keep_piece(FileHandle piece, std::int64_t length);
-    // Forces every kept piece to the disk and closes it. Throws FileFailure naming the piece
-    // whose bytes could not be written.
+    // Forces every kept piece to the disk and closes it. Throws FileFailure naming a piece
+    // when the bytes could not be written.
     void flush_pieces();
 
 private:
-    struct pending_write_back {
+    // Bytes of one piece on their way to the disk.
+    struct write_back_range {
         int descriptor;
         std::filesystem::path path;
         std::int64_t offset, length;
     };
-    void start_write_back(const FileHandle& piece, std::int64_t end);
-    void wait_write_back(const pending_write_back& range);
+    void start_write_backs();
+    void wait_write_back(const write_back_range& range);
 
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
     int pipe_ends_[2] = {-1, -1};
     std::vector<FileHandle> kept_;
-    std::deque<pending_write_back> pending_;
-    std::int64_t pending_bytes_ = 0;
+    std::vector<write_back_range> gathered_; // written, not yet sent
+    std::int64_t gathered_bytes_ = 0;
+    std::deque<write_back_range> sent_; // sent, not yet known to be written
+    std::int64_t sent_bytes_ = 0;
     int current_descriptor_ = -1;
-    std::int64_t current_sent_ = 0;
+    std::int64_t current_gathered_ = 0;
 };
