@@ -205,7 +205,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         copy_run_context run(reports.pump);
         writepieces(source, scratch, state, std::llround(filesize), reports, run);
         getfilename(sourcepath, state, reports.pump);
-        const std::string batchtext = joinline(state.piecename, state.basename, count) + "\r\n";
+        const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
         scratch.write_text_entry(count, batchtext, outputs.back());
         checksourceunchanged(source, opened);
         // Done means on the disk: a piece that cannot get there fails the run before
