@@ -90,7 +90,8 @@ void copy_run_context::flush_pieces() {
     // piece, which costs a flush of the disk's cache every time. It reports every write-back
     // error on that file system since the first piece was opened.
     if (::syncfs(kept_.front().descriptor()) != 0)
-        throw FileFailure(kept_.front().path(), "cannot write to the disk: " + systemreason(errno));
+        throw FileFailure(kept_.front().path().parent_path(),
+                          "cannot write the pieces to the disk: " + systemreason(errno));
     for (FileHandle& piece : kept_)
         piece.close();
     kept_.clear();

@@ -49,8 +49,8 @@ public:
     // Takes a piece written whole and its length; keeps it open for flush_pieces. Throws
     // FileFailure naming a piece on a write-back error.
     void keep_piece(FileHandle piece, std::int64_t length);
-    // Forces every kept piece to the disk and closes it. Throws FileFailure naming a piece
-    // when the bytes could not be written.
+    // Forces every kept piece to the disk and closes it. Throws FileFailure naming the
+    // pieces' folder when their bytes could not be written.
     void flush_pieces();
 
 private:

@@ -109,19 +109,13 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
     report(reports.bar, count, count);
 }
 
-// Takes the run's copies and state; forces every piece to the disk. A piece that cannot get
-// there is named by its own name, not by its scratch entry.
-void flushpieces(copy_run_context& run, const SplitState& state) {
+// Takes the run's copies and its folder; forces every piece to the disk. A failure is
+// named by the run's folder, not by the scratch folder, which the user never sees.
+void flushpieces(copy_run_context& run, const fs::path& folder) {
     try {
         run.flush_pieces();
     } catch (const FileFailure& failure) {
-        const std::string entry = failure.file().filename().string();
-        const int count = static_cast<int>(state.partcount);
-        for (int i = 0; i < count; ++i)
-            if (entry == std::to_string(i))
-                throw SevereFailure(state.folder / piecefilename(state.piecename, i),
-                                    failure.reason());
-        throw SevereFailure(failure);
+        throw SevereFailure(folder, failure.reason());
     }
 }
 
@@ -210,7 +204,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         checksourceunchanged(source, opened);
         // Done means on the disk: a piece that cannot get there fails the run before
         // anything is put in place.
-        flushpieces(run, state);
+        flushpieces(run, state.folder);
         placeoutputs(scratch, outputs, sourcefile);
         lock.flush_names();
         state.batchtext = batchtext;
