@@ -13,13 +13,6 @@ namespace {
 // process may ask for by default.
 constexpr int pipe_round_bytes = 1 << 20;
 
-// Takes the error of a sync_file_range call; gives true when it only means that the file
-// system does not offer it, so that the flush at the end does all the work.
-bool write_back_not_offered(int errornumber) {
-    return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
-           errornumber == EOPNOTSUPP;
-}
-
 } // namespace
 
 copy_run_context::copy_run_context(std::function<void()> pump)
@@ -73,8 +66,11 @@ void copy_run_context::write_behind(const FileHandle& piece, std::int64_t writte
     }
     // Small pieces gather into one window: a write-back started for each would cost more
     // than it saves.
-    if (gathered_bytes_ >= write_behind_window)
-        start_write_backs();
+    if (gathered_bytes_ >= write_behind_window) {
+        send_gathered();
+        // Few dirty pages keep the final flush short.
+        wait_for_disk(write_behind_limit);
+    }
 }
 
 void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
@@ -86,46 +82,33 @@ void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
 void copy_run_context::flush_pieces() {
     if (kept_.empty())
         return;
+    send_gathered();
     // One flush of the pieces' file system: measured faster than one fdatasync for each
-    // piece, which costs a flush of the disk's cache every time. It reports every write-back
-    // error on that file system since the first piece was opened.
-    if (::syncfs(kept_.front().descriptor()) != 0)
-        throw FileFailure(kept_.front().path().parent_path(),
-                          "cannot write the pieces to the disk: " + systemreason(errno));
+    // piece, which costs a flush of the disk's cache every time.
+    waiter_.flush_file_system(kept_.front().descriptor(), kept_.front().path().parent_path());
+    wait_for_disk(0);
     for (FileHandle& piece : kept_)
         piece.close();
     kept_.clear();
-    gathered_.clear();
-    sent_.clear();
-    gathered_bytes_ = sent_bytes_ = 0;
 }
 
-void copy_run_context::start_write_backs() {
-    for (const write_back_range& range : gathered_) {
-        if (::sync_file_range(range.descriptor, range.offset, range.length,
-                              SYNC_FILE_RANGE_WRITE) != 0) {
-            if (write_back_not_offered(errno))
-                continue;
-            throw FileFailure(range.path, "cannot write to the disk: " + systemreason(errno));
-        }
-        sent_.push_back(range);
-        sent_bytes_ += range.length;
-    }
+void copy_run_context::send_gathered() {
+    for (const written_range& range : gathered_)
+        waiter_.write_range(range.descriptor, range.path, range.offset, range.length);
     gathered_.clear();
     gathered_bytes_ = 0;
-    // Waiting for the oldest bytes keeps the dirty pages few and the final flush short, so
-    // that no single wait holds the window still for long.
-    while (sent_bytes_ > write_behind_limit) {
-        wait_write_back(sent_.front());
-        sent_bytes_ -= sent_.front().length;
-        sent_.pop_front();
-    }
 }
 
-void copy_run_context::wait_write_back(const write_back_range& range) {
-    const unsigned flags =
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(range.descriptor, range.offset, range.length, flags) != 0 &&
-        !write_back_not_offered(errno))
-        throw FileFailure(range.path, "cannot write to the disk: " + systemreason(errno));
+void copy_run_context::wait_for_disk(std::int64_t bytes) {
+    while (true) {
+        const auto since = std::chrono::steady_clock::now() - last_pump_;
+        const auto rest = std::max(
+            std::chrono::milliseconds(1),
+            std::chrono::duration_cast<std::chrono::milliseconds>(pump_frame_length - since));
+        if (waiter_.wait_until_at_most(bytes, rest))
+            break;
+        pump_events();
+    }
+    if (const auto failed = waiter_.failure())
+        throw FileFailure(failed->first, failed->second);
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/filehandle.h"
+#include "engine/writeback.h"
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -20,8 +20,8 @@ public:
     static constexpr std::chrono::milliseconds pump_frame_length{16};
     // The copy sends the pieces' bytes towards the disk in windows of this size...
     static constexpr std::int64_t write_behind_window = 4 << 20;
-    // ... and waits for the oldest windows while more than this is on its way.
-    static constexpr std::int64_t write_behind_limit = 8 << 20;
+    // ... and waits (pumping) while more than this is on its way.
+    static constexpr std::int64_t write_behind_limit = 16 << 20;
 
     // Takes the run's event pump (maybe empty).
     explicit copy_run_context(std::function<void()> pump = {});
@@ -54,23 +54,25 @@ public:
     void flush_pieces();
 
 private:
-    // Bytes of one piece on their way to the disk.
-    struct write_back_range {
+    // Bytes of one piece written and not yet sent towards the disk.
+    struct written_range {
         int descriptor;
         std::filesystem::path path;
         std::int64_t offset, length;
     };
-    void start_write_backs();
-    void wait_write_back(const write_back_range& range);
+    void send_gathered();
+    // Takes a byte count; waits, pumping events each frame, until no more than that many
+    // bytes wait for the disk (0: until the waiter is done). Throws FileFailure on its failure.
+    void wait_for_disk(std::int64_t bytes);
 
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
     int pipe_ends_[2] = {-1, -1};
     std::vector<FileHandle> kept_;
-    std::vector<write_back_range> gathered_; // written, not yet sent
+    std::vector<written_range> gathered_;
     std::int64_t gathered_bytes_ = 0;
-    std::deque<write_back_range> sent_; // sent, not yet known to be written
-    std::int64_t sent_bytes_ = 0;
     int current_descriptor_ = -1;
     std::int64_t current_gathered_ = 0;
+    // Last, so that it stops before the pieces it waits for are closed.
+    write_back_waiter waiter_;
 };

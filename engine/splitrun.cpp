@@ -91,10 +91,13 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         try {
             writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
-            // The user knows the piece by its own name, not by its scratch entry.
-            if (failure.file() != entry)
+            // The user knows a piece by its own name, not by its scratch entry; the disk may
+            // report a failure of an earlier piece while this one is written.
+            if (failure.file().parent_path() != entry.parent_path())
                 throw;
-            throw SevereFailure(state.folder / piecefilename(state.piecename, i), failure.reason());
+            const int failed = std::stoi(failure.file().filename().string());
+            throw SevereFailure(state.folder / piecefilename(state.piecename, failed),
+                                failure.reason());
         }
     };
     for (int i = 0; i + 1 < count; ++i) {
@@ -198,13 +201,14 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         ScratchFolder scratch(state.folder);
         copy_run_context run(reports.pump);
         writepieces(source, scratch, state, std::llround(filesize), reports, run);
+        // Done means on the disk: a piece that cannot get there fails the run before
+        // anything is put in place. Flushed before the batch file, whose own flush then
+        // finds little left to write.
+        flushpieces(run, state.folder);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
         scratch.write_text_entry(count, batchtext, outputs.back());
         checksourceunchanged(source, opened);
-        // Done means on the disk: a piece that cannot get there fails the run before
-        // anything is put in place.
-        flushpieces(run, state.folder);
         placeoutputs(scratch, outputs, sourcefile);
         lock.flush_names();
         state.batchtext = batchtext;

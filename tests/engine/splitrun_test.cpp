@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -144,6 +145,29 @@ TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
                                          "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
     expected.insert(expected.end(), 10, "pump 4");
     EXPECT_EQ(events, expected);
+}
+
+TEST_F(SplitFile, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
+    // Two pieces of 256 MiB, each far longer to copy and flush than the bound; a source full
+    // of holes costs nothing to make and as much to copy as any other.
+    constexpr std::uintmax_t length = std::uintmax_t(512) << 20;
+    fs::create_directories("in");
+    { std::ofstream("in/source.bin"); }
+    fs::resize_file("in/source.bin", length);
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> pumps{Clock::now()};
+    SplitReports reports;
+    reports.pump = [&pumps] { pumps.push_back(Clock::now()); };
+    splitfile("in/source.bin", "p", length / 2.0, 2, double(length), state, reports);
+    pumps.push_back(Clock::now());
+
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < pumps.size(); ++i)
+        longest = std::max(longest, pumps[i] - pumps[i - 1]);
+    // Loose, for a busy machine: the run aims at one pump every 16 ms.
+    EXPECT_LT(longest, std::chrono::milliseconds(250))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_EQ(piecesizes("p", 2), (std::vector<std::uintmax_t>{length / 2, length / 2}));
 }
 
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
