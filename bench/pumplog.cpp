@@ -14,7 +14,7 @@ namespace {
 
 using ProcessEvents = void (*)(QEventLoop::ProcessEventsFlags);
 
-ProcessEvents realprocessevents() {
+ProcessEvents real_process_events() {
     static const auto real = reinterpret_cast<ProcessEvents>(::dlvsym(
         RTLD_NEXT,
         "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE", "Qt_6"));
@@ -25,7 +25,7 @@ ProcessEvents realprocessevents() {
     return real;
 }
 
-int logdescriptor() {
+int pump_log_descriptor() {
     static const int descriptor = [] {
         const char* path = std::getenv("VODADU_BENCH_PUMPLOG");
         return path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
@@ -37,7 +37,7 @@ int logdescriptor() {
 
 // Stands in for Qt's own, which it calls after logging the time.
 void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags) {
-    if (const int descriptor = logdescriptor(); descriptor >= 0) {
+    if (const int descriptor = pump_log_descriptor(); descriptor >= 0) {
         const long now = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
@@ -46,5 +46,5 @@ void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags) {
         // A lost line only makes a gap look longer; the write is not worth checking.
         [[maybe_unused]] const ssize_t written = ::write(descriptor, line, std::size_t(length));
     }
-    realprocessevents()(flags);
+    real_process_events()(flags);
 }

@@ -137,7 +137,9 @@ runtool() {
         read -r start shown <"$work/window.output"
         start=${start#start_us=} shown=${shown#shown_us=}
         echo $((shown - start)) >>"$work/window.time"
-        windowprogram_longestgap "$start" "$shown" >>"$work/window.gap" ;;
+        read -r gap first < <(windowprogram_gaps "$start" "$shown")
+        echo "$gap" >>"$work/window.gap"
+        echo "$first" >>"$work/window.first" ;;
     esac
 }
 
@@ -148,7 +150,8 @@ benchcase() {
     shift 4
     source=$work/source
     randomfile "$source" "$size"
-    rm -f "$work"/*.time "$work"/*.output "$work"/*.gap "$work/engine.kib" "$work/rereads"
+    rm -f "$work"/*.time "$work"/*.output "$work"/*.gap "$work"/*.first "$work/engine.kib" \
+        "$work/rereads"
     local tools=(engine split cp copy diskengine disksplit diskcp)
     ((window)) && { tools+=(window); windowprogram_start "$work/window"; }
     for ((r = 0; r < rounds; r++)); do
@@ -179,6 +182,7 @@ benchcase() {
     if ((window)); then
         echo "| $title | $(medianms window) ms | $(medianratio window diskengine)" \
             "| $(mediandifference window diskengine) ms | $(medianmsfrom "$work/window.gap") ms" \
+            "| $(medianmsfrom "$work/window.first") ms" \
             "| $(windowprogram_peakkib) KiB |" >>"$windowtable"
         windowprogram_stop
         find "$work/window" -mindepth 1 -delete
@@ -211,8 +215,8 @@ if ((window)); then
     echo
     echo "The real window under Xvfb and openbox, from the Yes key to the \"File Splitted\" box:"
     echo
-    echo "| Case | window | window / engine | window - engine | longest pump gap | peak RSS |"
-    echo "|---|---|---|---|---|---|"
+    echo "| Case | window | window / engine | window - engine | longest pump gap | Yes to first pump | peak RSS |"
+    echo "|---|---|---|---|---|---|---|"
     cat "$windowtable"
 fi
 echo

@@ -122,16 +122,17 @@ windowprogram_split() {
     windowsession_gone "Vodadu - Option"
 }
 
-# Takes the start and the end of a timed split (monotonic microseconds); gives the
-# longest stretch between them without an event pump, in microseconds, counting both
-# ends as pumps.
-windowprogram_longestgap() {
+# Takes the start and the end of a timed split (monotonic microseconds); gives, in
+# microseconds, the longest stretch without an event pump from the first pump of the run to
+# the box, counting the box as a pump, and the time from the Yes key to the first pump.
+windowprogram_gaps() {
     awk -v start="$1" -v end="$2" '
         $1 > start && $1 < end { times[++n] = $1 }
         END {
-            last = start; longest = 0
-            for (i = 1; i <= n; i++) { if (times[i] - last > longest) longest = times[i] - last; last = times[i] }
-            if (end - last > longest) longest = end - last
-            print longest
+            if (n == 0) { print end - start, end - start; exit }
+            longest = 0
+            for (i = 2; i <= n; i++) if (times[i] - times[i - 1] > longest) longest = times[i] - times[i - 1]
+            if (end - times[n] > longest) longest = end - times[n]
+            print longest, times[1] - start
         }' "$pumplog"
 }

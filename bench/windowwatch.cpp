@@ -16,13 +16,13 @@
 
 namespace {
 
-long monotonicmicroseconds() {
+long monotonic_clock_microseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-xcb_atom_t internatom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t intern_atom_named(xcb_connection_t* connection, const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
                               nullptr),
@@ -31,7 +31,8 @@ xcb_atom_t internatom(xcb_connection_t* connection, const char* name) {
 }
 
 // Takes a window and a property holding text; gives the text (empty when there is none).
-std::string textproperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+std::string text_property_of(xcb_connection_t* connection, xcb_window_t window,
+                             xcb_atom_t property) {
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 1024),
@@ -44,7 +45,7 @@ std::string textproperty(xcb_connection_t* connection, xcb_window_t window, xcb_
 }
 
 // Runs the command and leaves it running; the key it sends is what starts the clock.
-void startcommand(char** command) {
+void start_key_command(char** command) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::execvp(command[0], command);
@@ -75,19 +76,19 @@ int main(int argc, char** argv) {
     for (int i = 0; i < screennumber; ++i)
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
-    const xcb_atom_t netname = internatom(connection, "_NET_WM_NAME");
+    const xcb_atom_t netname = intern_atom_named(connection, "_NET_WM_NAME");
     // Every new top-level window is created on the root; its own map comes to us once we
     // watch the window itself (a window manager maps it inside its frame).
     const std::uint32_t rootmask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootmask);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
-    const long start = monotonicmicroseconds();
-    startcommand(argv + 2);
+    const long start = monotonic_clock_microseconds();
+    start_key_command(argv + 2);
     std::set<xcb_window_t> watched;
-    const auto istitled = [&](xcb_window_t window) {
-        return textproperty(connection, window, netname) == title ||
-               textproperty(connection, window, XCB_ATOM_WM_NAME) == title;
+    const auto has_the_title = [&](xcb_window_t window) {
+        return text_property_of(connection, window, netname) == title ||
+               text_property_of(connection, window, XCB_ATOM_WM_NAME) == title;
     };
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
@@ -105,15 +106,15 @@ int main(int argc, char** argv) {
                     connection, xcb_get_window_attributes(connection, created->window), nullptr),
                 &std::free);
             if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED &&
-                istitled(created->window))
+                has_the_title(created->window))
                 break;
         } else if (type == XCB_MAP_NOTIFY) {
             const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
-            if (watched.count(mapped->window) && istitled(mapped->window))
+            if (watched.count(mapped->window) && has_the_title(mapped->window))
                 break;
         }
     }
-    const long shown = monotonicmicroseconds();
+    const long shown = monotonic_clock_microseconds();
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "lost the X server\n");
         return 1;

@@ -3,6 +3,7 @@
 
 #include "engine/filefailure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>

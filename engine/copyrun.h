@@ -21,7 +21,7 @@ public:
     // The copy sends the pieces' bytes towards the disk in windows of this size...
     static constexpr std::int64_t write_behind_window = 4 << 20;
     // ... and waits (pumping) while more than this is on its way.
-    static constexpr std::int64_t write_behind_limit = 16 << 20;
+    static constexpr std::int64_t write_behind_limit = 32 << 20;
 
     // Takes the run's event pump (maybe empty).
     explicit copy_run_context(std::function<void()> pump = {});

@@ -15,7 +15,7 @@ namespace {
 // Takes a piece just opened and its length; reserves its space on the disk, so that the
 // copy finds its blocks allocated in one piece and a full disk shows before any byte is
 // copied. A file system that does not offer it goes on without.
-void reservespace(const FileHandle& piece, std::int64_t count) {
+void reserve_piece_space(const FileHandle& piece, std::int64_t count) {
     if (count == 0)
         return;
     while (::fallocate(piece.descriptor(), 0, 0, count) != 0) {
@@ -57,7 +57,7 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
         FileHandle to = open_piece_file(piece);
         emptyunlesssource(source, to);
         const std::int64_t count = last - first + 1;
-        reservespace(to, count);
+        reserve_piece_space(to, count);
         if (!copyinkernel(source, to, first - 1, count, run))
             copyinblocks(source, to, first - 1, count, run);
         run.keep_piece(std::move(to), count);

@@ -93,9 +93,11 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         } catch (const SevereFailure& failure) {
             // The user knows a piece by its own name, not by its scratch entry; the disk may
             // report a failure of an earlier piece while this one is written.
-            if (failure.file().parent_path() != entry.parent_path())
+            const std::string failedentry = failure.file().filename().string();
+            if (failure.file().parent_path() != entry.parent_path() || failedentry.empty() ||
+                failedentry.find_first_not_of("0123456789") != std::string::npos)
                 throw;
-            const int failed = std::stoi(failure.file().filename().string());
+            const int failed = std::stoi(failedentry);
             throw SevereFailure(state.folder / piecefilename(state.piecename, failed),
                                 failure.reason());
         }
@@ -114,7 +116,7 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
 
 // Takes the run's copies and its folder; forces every piece to the disk. A failure is
 // named by the run's folder, not by the scratch folder, which the user never sees.
-void flushpieces(copy_run_context& run, const fs::path& folder) {
+void flush_run_pieces(copy_run_context& run, const fs::path& folder) {
     try {
         run.flush_pieces();
     } catch (const FileFailure& failure) {
@@ -204,7 +206,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // Done means on the disk: a piece that cannot get there fails the run before
         // anything is put in place. Flushed before the batch file, whose own flush then
         // finds little left to write.
-        flushpieces(run, state.folder);
+        flush_run_pieces(run, state.folder);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
         scratch.write_text_entry(count, batchtext, outputs.back());

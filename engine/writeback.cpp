@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,10 +67,21 @@ void write_back_waiter::run_jobs() {
         changed_.wait(lock, [this] { return stopping_ || (!jobs_.empty() && !failure_); });
         if (stopping_)
             return;
+        // Every range given so far goes to the disk at once, so that the disk has more than
+        // one at a time to write; then the oldest is waited for.
+        std::vector<disk_job> unstarted;
+        for (disk_job& queued : jobs_)
+            if (queued.length > 0 && !queued.started) {
+                queued.started = true;
+                unstarted.push_back(queued);
+            }
         const disk_job job = jobs_.front();
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
+        for (const disk_job& queued : unstarted)
+            ::sync_file_range(queued.descriptor, queued.offset, queued.length,
+                              SYNC_FILE_RANGE_WRITE);
         std::optional<std::string> failed = do_job(job);
         lock.lock();
         busy_ = false;

@@ -44,6 +44,7 @@ private:
         int descriptor;
         std::filesystem::path path;
         std::int64_t offset, length; // length < 0: flush the file system
+        bool started = false;        // sent towards the disk, not yet waited for
     };
     void add_job(disk_job job);
     void run_jobs();

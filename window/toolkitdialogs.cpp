@@ -25,7 +25,7 @@ int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
 
 int shownmessage(const QString& prompt, int style, const QString& title) {
     QMessageBox box(QApplication::activeWindow());
-    cachestandardicons(box);
+    cache_standard_icons(box);
     box.setWindowTitle(title);
     // The prompt's lines are joined by CR LF; the label breaks lines at LF alone.
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -33,7 +33,7 @@ private:
 
 } // namespace
 
-void cachestandardicons(QWidget& box) {
+void cache_standard_icons(QWidget& box) {
     // Never deleted: a message box may be shown until the program ends at once.
     static QStyle* const style =
         new cached_icon_style(QStyleFactory::create(QApplication::style()->name()));

@@ -9,6 +9,6 @@ namespace toolkit {
 // parts a style that looks each standard icon (the box's own and its buttons') up in the
 // icon theme only the first time any box asks for it. A theme search that finds nothing
 // costs thousands of file lookups, which every message box would otherwise pay again.
-void cachestandardicons(QWidget& box);
+void cache_standard_icons(QWidget& box);
 
 } // namespace toolkit

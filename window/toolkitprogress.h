@@ -17,7 +17,11 @@ public:
     float Value() const { return value_; }
     void setValue(float value) {
         value_ = value;
+        // QProgressBar paints itself at once on every visible change; a split run sets a
+        // value per piece, so the bar is painted at the next event pump instead, as a label is.
+        setUpdatesEnabled(false);
         QProgressBar::setValue(qRound(value));
+        setUpdatesEnabled(true);
     }
 
 private:

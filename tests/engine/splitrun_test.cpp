@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -139,12 +140,15 @@ TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
     writefile("source.bin", randombytes(402));
     splitfile("source.bin", "p", 100.5, 4, 402, state, recorder());
-    // getfilename pumps once per character: once for "p", ten times for "source.bin".
-    std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
-                                         "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
-                                         "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
-    expected.insert(expected.end(), 10, "pump 4");
-    EXPECT_EQ(events, expected);
+    // getfilename pumps once per character: once for "p", ten times for "source.bin". A slow
+    // disk may add pumps while the pieces are flushed, after the last one.
+    const std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
+                                               "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
+                                               "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
+    ASSERT_GE(events.size(), expected.size() + 10);
+    EXPECT_EQ(std::vector(events.begin(), events.begin() + expected.size()), expected);
+    EXPECT_EQ(std::count(events.begin() + expected.size(), events.end(), "pump 4"),
+              events.size() - expected.size());
 }
 
 TEST_F(SplitFile, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
