@@ -9,22 +9,29 @@ class ProgressBar : public QProgressBar {
     Q_OBJECT
 public:
     explicit ProgressBar(QWidget* window) : QProgressBar(window) {
-        setRange(0, 100);
+        // Hundredths of a percent, so that the drawn bar is exact to the pixel at any
+        // piece count up to 200.
+        setRange(0, 100 * steps_per_percent);
         setTextVisible(false);
     }
 
-    // The value as it was last given; the bar shows it rounded to a whole percent.
     float Value() const { return value_; }
     void setValue(float value) {
         value_ = value;
-        // QProgressBar paints itself at once on every visible change; a split run sets a
-        // value per piece, so the bar is painted at the next event pump instead, as a label is.
+        // QProgressBar paints itself at once on a change it deems visible; a split run sets a
+        // value per piece, so the bar waits for the next event pump instead, as a label does.
         setUpdatesEnabled(false);
-        QProgressBar::setValue(qRound(value));
+        QProgressBar::setValue(qRound(value * steps_per_percent));
         setUpdatesEnabled(true);
+        // QProgressBar repaints only when it deems the change visible since its last paint,
+        // and any partial paint counts as one: the repaint of the label beside it covers one
+        // column of the bar, after which the bar stayed drawn at an old value while the
+        // value grew by small steps. The whole bar is redrawn at every new value instead.
+        update();
     }
 
 private:
+    static constexpr int steps_per_percent = 100;
     float value_ = 0;
 };
 
