@@ -87,17 +87,30 @@ void copy_run_context::flush_pieces() {
     gathered_.clear();
     gathered_bytes_ = 0;
     // One flush of the pieces' file system: measured faster than one fdatasync for each
-    // piece, which costs a flush of the disk's cache every time.
-    waiter_.flush_file_system(kept_.front().descriptor(), kept_.front().path().parent_path());
-    wait_for_disk(0);
+    // piece, which costs a flush of the disk's cache every time. A run that never filled a
+    // window has had no waiter and gets none: its flush is short, and a thread costs more.
+    const FileHandle& first = kept_.front();
+    if (waiter_) {
+        waiter_->flush_file_system(first.descriptor(), first.path().parent_path());
+        wait_for_disk(0);
+    } else if (::syncfs(first.descriptor()) != 0) {
+        throw FileFailure(first.path().parent_path(),
+                          "cannot write the pieces to the disk: " + systemreason(errno));
+    }
     for (FileHandle& piece : kept_)
         piece.close();
     kept_.clear();
 }
 
+write_back_waiter& copy_run_context::waiter() {
+    if (!waiter_)
+        waiter_.emplace();
+    return *waiter_;
+}
+
 void copy_run_context::send_gathered() {
     for (const written_range& range : gathered_)
-        waiter_.write_range(range.descriptor, range.path, range.offset, range.length);
+        waiter().write_range(range.descriptor, range.path, range.offset, range.length);
     gathered_.clear();
     gathered_bytes_ = 0;
 }
@@ -108,10 +121,10 @@ void copy_run_context::wait_for_disk(std::int64_t bytes) {
         const auto rest = std::max(
             std::chrono::milliseconds(1),
             std::chrono::duration_cast<std::chrono::milliseconds>(pump_frame_length - since));
-        if (waiter_.wait_until_at_most(bytes, rest))
+        if (waiter().wait_until_at_most(bytes, rest))
             break;
         pump_events();
     }
-    if (const auto failed = waiter_.failure())
+    if (const auto failed = waiter().failure())
         throw FileFailure(failed->first, failed->second);
 }

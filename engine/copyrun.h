@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One run's copies, piece after piece. The pieces' bytes are sent towards the disk while
@@ -60,6 +61,7 @@ private:
         std::filesystem::path path;
         std::int64_t offset, length;
     };
+    write_back_waiter& waiter();
     void send_gathered();
     // Takes a byte count; waits, pumping events each frame, until no more than that many
     // bytes wait for the disk (0: until the waiter is done). Throws FileFailure on its failure.
@@ -73,6 +75,7 @@ private:
     std::int64_t gathered_bytes_ = 0;
     int current_descriptor_ = -1;
     std::int64_t current_gathered_ = 0;
-    // Last, so that it stops before the pieces it waits for are closed.
-    write_back_waiter waiter_;
+    // Made when the first window is sent. Last, so that it stops before the pieces it waits
+    // for are closed.
+    std::optional<write_back_waiter> waiter_;
 };
