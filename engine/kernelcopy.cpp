@@ -74,7 +74,8 @@ bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
 // declines before any byte reached the piece.
 bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
                  std::int64_t count, copy_run_context& run) {
-    const auto [pipe_output, pipe_input] = run.splice_pipe(piece);
+    const std::pair<int, int> pipe = run.splice_pipe(piece);
+    const int pipe_output = pipe.first, pipe_input = pipe.second;
     loff_t position = offset;
     std::int64_t copied = 0;
     while (copied < count) {
