@@ -2,6 +2,7 @@
 #include "engine/splitrun.h"
 
 #include "engine/basename.h"
+#include "engine/copyrun.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecehashpool.h"
@@ -57,6 +58,13 @@ public:
             throw SevereFailure(folder, "another split is writing in this folder");
     }
 
+    // Forces the folder's new names (the renames into place) to the disk. Throws
+    // SevereFailure naming the folder.
+    void flush_names() const {
+        if (::fsync(folder_.descriptor()) != 0 && errno != EINVAL)
+            throw SevereFailure(folder_.path(), "cannot write to the disk: " + systemreason(errno));
+    }
+
 private:
     FileHandle folder_;
 };
@@ -79,7 +87,8 @@ void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
 // Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
 // any); writes every piece into the scratch folder and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
-                 std::int64_t filesize, const SplitReports& reports, PieceHashPool* hashes) {
+                 std::int64_t filesize, const SplitReports& reports, copy_run_context& run,
+                 PieceHashPool* hashes) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
@@ -87,12 +96,17 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         if (hashes)
             hashes->release(i);
         try {
-            writepart(source, entry, range.first, range.last);
+            writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
-            // The user knows the piece by its own name, not by its scratch entry.
-            if (failure.file() != entry)
+            // The user knows a piece by its own name, not by its scratch entry; the disk may
+            // report a failure of an earlier piece while this one is written.
+            const std::string failedentry = failure.file().filename().string();
+            if (failure.file().parent_path() != entry.parent_path() || failedentry.empty() ||
+                failedentry.find_first_not_of("0123456789") != std::string::npos)
                 throw;
-            throw SevereFailure(state.folder / piecefilename(state.piecename, i), failure.reason());
+            const int failed = std::stoi(failedentry);
+            throw SevereFailure(state.folder / piecefilename(state.piecename, failed),
+                                failure.reason());
         }
     };
     for (int i = 0; i + 1 < count; ++i) {
@@ -100,11 +114,21 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         report(reports.bar, i + 1, count);
         write(i);
         state.partindex = static_cast<std::int16_t>(i + 1);
-        pumpevents(reports.pump);
+        run.pump_events();
     }
     report(reports.piece, count, count);
     write(count - 1);
     report(reports.bar, count, count);
+}
+
+// Takes the run's copies and its folder; forces every piece to the disk. A failure is
+// named by the run's folder, not by the scratch folder, which the user never sees.
+void flush_run_pieces(copy_run_context& run, const fs::path& folder) {
+    try {
+        run.flush_pieces();
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(folder, failure.reason());
+    }
 }
 
 // Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
@@ -171,6 +195,8 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // The source is read through this one handle, so that every piece comes from the
         // same file whatever happens to its name.
         const FileHandle source = open_source_file(sourcefile);
+        // Read once from start to end: the kernel may read ahead further and drop early.
+        ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
         const struct stat opened = source.status();
         if (opened.st_size != std::llround(filesize))
             throw FileFailure(sourcefile, "has changed since its length was taken");
@@ -191,8 +217,13 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         std::optional<PieceHashPool> hashes;
         if (with_shell_script)
             hashes.emplace(source, plan_piece_ranges(state));
-        writepieces(source, scratch, state, std::llround(filesize), reports,
+        copy_run_context run(reports.pump);
+        writepieces(source, scratch, state, std::llround(filesize), reports, run,
                     hashes ? &*hashes : nullptr);
+        // Done means on the disk: a piece that cannot get there fails the run before
+        // anything is put in place. Flushed before the batch file, whose own flush then
+        // finds little left to write.
+        flush_run_pieces(run, state.folder);
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
@@ -204,6 +235,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         }
         checksourceunchanged(source, opened);
         placeoutputs(scratch, outputs, sourcefile);
+        lock.flush_names();
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
         throw;
