@@ -15,11 +15,6 @@ bool samefile(const struct stat& a, const struct stat& b) {
 
 } // namespace
 
-FileFailure endsearly(const std::filesystem::path& source) {
-    return FileFailure(source, "ends early: the file has become shorter since its length was "
-                               "taken");
-}
-
 FileHandle::FileHandle(const std::filesystem::path& path, int flags)
     : path_(path), descriptor_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
     if (descriptor_ < 0)
@@ -63,6 +58,11 @@ void FileHandle::writeall(std::string_view bytes) {
     }
 }
 
+void FileHandle::move_to_offset(std::int64_t offset) {
+    if (::lseek(descriptor_, offset, SEEK_SET) < 0)
+        throw FileFailure(path_, "cannot seek: " + systemreason(errno));
+}
+
 void FileHandle::close() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
@@ -91,4 +91,11 @@ void appendtextfile(const std::filesystem::path& path, std::string_view text,
         throw FileFailure(path, "is the file being split");
     file.writeall(text);
     file.close();
+}
+
+bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           samefile(first, second);
 }

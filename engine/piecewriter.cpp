@@ -3,10 +3,8 @@
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -14,8 +12,7 @@ namespace {
 // Takes both files, the 0-based offset and the byte count; copies them through one block
 // buffer of 64001 bytes and one rest buffer of the exact remaining size.
 void copyinblocks(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
-    if (::lseek(source.descriptor(), offset, SEEK_SET) < 0)
-        throw FileFailure(source.path(), "cannot seek: " + systemreason(errno));
+    source.move_to_offset(offset);
     const std::int64_t blocks = count / pieceblock;
     const std::int64_t rest = count - pieceblock * blocks;
     std::vector<char> block(pieceblock);

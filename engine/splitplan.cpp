@@ -1,8 +1,10 @@
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"
+#include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/sizetext.h"
+#include "engine/utf8path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,16 +69,17 @@ std::optional<Refusal> checksettings(const SplitSettings& settings) {
 }
 
 // Takes a path; gives the length of the regular file it names, or the reason there is none.
-std::variant<double, PlanFailure> sourcelength(const std::string& path) {
+std::variant<double, PlanFailure> sourcelength(const std::string& text) {
+    const fs::path path = path_from_utf8(text);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error)
-        return PlanFailure{"'" + path + "': " + error.message()};
+        return PlanFailure{"'" + text + "': " + error.message()};
     if (!fs::is_regular_file(status))
-        return PlanFailure{"'" + path + "': not a regular file"};
+        return PlanFailure{"'" + text + "': not a regular file"};
     const std::uintmax_t length = fs::file_size(path, error);
     if (error)
-        return PlanFailure{"'" + path + "': " + error.message()};
+        return PlanFailure{"'" + text + "': " + error.message()};
     return static_cast<double>(length);
 }
 
@@ -105,8 +108,9 @@ std::optional<Refusal> checknames(const SplitSettings& settings, int count) {
     const std::string target = basenameof(settings.sourcepath);
     std::error_code error;
     const fs::path folder = fs::current_path(error);
+    const fs::path source = path_from_utf8(settings.sourcepath);
     const auto overwrites = [&](const std::string& name) {
-        return fs::equivalent(folder / name, settings.sourcepath, error);
+        return same_file_at(folder / name, source);
     };
     for (int i = 0; i < count; ++i) {
         const std::string piece = piecefilename(piecebase, i);

@@ -4,6 +4,7 @@
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecewriter.h"
+#include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ void writejoinbatch(const fs::path& batch, const fs::path& source, const std::st
 // with old ones. One that is the source itself stays, for writejoinbatch to refuse.
 void removeoldbatch(const fs::path& batch, const fs::path& source) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(batch, error)) || fs::equivalent(batch, source, error))
+    if (!fs::exists(fs::symlink_status(batch, error)) || same_file_at(batch, source))
         return;
     if (!fs::remove(batch, error) && error)
         throw SevereFailure(batch,
@@ -104,7 +105,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     // The folder and the source are fixed now, so that a dialog that moves the current
     // folder during the run or before appendbatch changes nothing.
     state.folder = runfolder();
-    const fs::path source = state.folder / fs::path(sourcepath);
+    const fs::path source = state.folder / path_from_utf8(sourcepath);
     state.source = source;
     state.partsize = partsize;
     state.partcount = partcount;

@@ -83,8 +83,14 @@ TEST_F(WritePart, CopiesAHighRangeOfASourceAbove4GiB) {
 }
 
 TEST_F(WritePart, FailsNamingTheFileThatFailed) {
+#ifdef _WIN32
+    // Windows has neither /dev/full nor FIFOs: a folder can be neither written nor read.
+    fs::create_directory("full");
+    fs::create_directory("fifo");
+#else
     fs::create_symlink("/dev/full", "full");
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+#endif
     const struct {
         const char* source;
         const char* piece;
@@ -111,7 +117,11 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
 }
 
 TEST_F(WritePart, NeverWritesOntoItsSource) {
+#ifdef _WIN32
+    fs::create_hard_link("source.bin", "link");
+#else
     fs::create_symlink("source.bin", "link");
+#endif
     for (const char* piece : {"source.bin", "link", "./source.bin"}) {
         EXPECT_NE(severefailure("source.bin", piece, 1, 100).find(piece), std::string::npos);
         EXPECT_EQ(readfile("source.bin"), bytes) << piece;

@@ -234,9 +234,14 @@ TEST_F(MakePlan, ComputesAndStoresThePlan) {
 
 TEST_F(MakePlan, FailsWhenTheSourceIsNoRegularFile) {
     fs::create_directories("in/folder");
+#ifdef _WIN32
+    const char* const sources[] = {"in/missing.bin", "in/folder", "NUL"};
+#else
     ASSERT_EQ(::mkfifo("in/fifo", 0600), 0);
+    const char* const sources[] = {"in/missing.bin", "in/folder", "in/fifo", "/dev/null"};
+#endif
     // The 200-piece limit comes after the length, so a missing source fails first.
-    for (const char* source : {"in/missing.bin", "in/folder", "in/fifo", "/dev/null"}) {
+    for (const char* source : sources) {
         SCOPED_TRACE(source);
         const PlanOutcome outcome = makeplan(numbermode("500", source), state);
         const auto* failure = std::get_if<PlanFailure>(&outcome);
@@ -263,7 +268,11 @@ TEST_F(MakePlan, RefusesPiecesThatWouldOverwriteTheSource) {
 
     // The same file under another name, through a link or a hard link.
     makesource(5000);
+#ifdef _WIN32
+    fs::create_hard_link("in/source.bin", "link.0");
+#else
     fs::create_symlink("in/source.bin", "link.0");
+#endif
     fs::create_hard_link("in/source.bin", "hard.2");
     fs::create_hard_link("in/source.bin", "source.bin.bat");
     for (const char* pieces : {"link", "C:\\x\\hard"}) {

@@ -129,6 +129,9 @@ TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
               "DEL \"my_file.zip.bat\"\r\n");
 }
 
+// Windows cannot hold the last source name (" < > | ? * : CR LF); its own test names files
+// with "&", "%" and non-ASCII letters.
+#ifndef _WIN32
 TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
     const struct {
         const char* piecespath;
@@ -158,6 +161,7 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
               "for %%F in (\"__a_b_______.bin\") do if not \"%%~zF\"==\"300\" goto :eof\r\n"
               "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
 }
+#endif
 
 TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
     writefile("source.bin", randombytes(1000));
@@ -187,7 +191,11 @@ TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
 TEST_F(SplitFile, StopsAtASevereFailureWithoutBatchFile) {
     const std::string bytes = randombytes(3000);
     writefile("source.bin", bytes);
+#ifdef _WIN32
+    fs::create_directory("p.1");
+#else
     fs::create_symlink("/dev/full", "p.1");
+#endif
     try {
         splitfile("source.bin", "p", 1000, 3, 3000, state, recorder("p"));
         FAIL() << "the run did not fail";

@@ -1,0 +1,188 @@
+// The file layer on Windows: CreateFileW, ReadFile and WriteFile in chunks,
+// SetFilePointerEx, and the file's identity from GetFileInformationByHandle.
+#include "engine/filehandle.h"
+
+#include "engine/filefailure.h"
+
+#include <algorithm>
+#include <windows.h>
+
+namespace {
+
+// The most bytes that one ReadFile or WriteFile call moves.
+constexpr std::size_t chunk = 1 << 20;
+
+// Takes a Windows error code; gives its text, in UTF-8, without the trailing line break.
+std::string windowsreason(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", length);
+    ::LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
+        wide.pop_back();
+    if (wide.empty())
+        return "Windows error " + std::to_string(error);
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(std::size_t(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), size, nullptr,
+                          nullptr);
+    return utf8;
+}
+
+// Takes the failing action and the file; gives the failure with the last Windows error.
+FileFailure lastfailure(const std::filesystem::path& path, const char* action) {
+    return FileFailure(path, std::string(action) + windowsreason(::GetLastError()));
+}
+
+// Takes open(2) flags; gives the access, the creation disposition and whether writes append.
+struct OpenIntent {
+    DWORD access;
+    DWORD disposition;
+};
+
+OpenIntent intentof(int flags) {
+    const bool writes = (flags & (O_WRONLY | O_RDWR)) != 0;
+    DWORD access = writes ? GENERIC_WRITE : GENERIC_READ;
+    if (flags & O_RDWR)
+        access |= GENERIC_READ;
+    if (flags & O_APPEND)
+        access = FILE_APPEND_DATA | SYNCHRONIZE;
+    DWORD disposition = OPEN_EXISTING;
+    if ((flags & O_CREAT) && (flags & O_EXCL))
+        disposition = CREATE_NEW;
+    else if ((flags & O_CREAT) && (flags & O_TRUNC))
+        disposition = CREATE_ALWAYS;
+    else if (flags & O_CREAT)
+        disposition = OPEN_ALWAYS;
+    else if (flags & O_TRUNC)
+        disposition = TRUNCATE_EXISTING;
+    return {access, disposition};
+}
+
+// Takes an open handle; gives its status, or false when Windows cannot tell it.
+bool statusof(HANDLE handle, open_file_status& status) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information))
+        return false;
+    const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    status.st_mode = directory ? _S_IFDIR : _S_IFREG;
+    status.st_size = std::int64_t(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+    status.st_dev = information.dwVolumeSerialNumber;
+    status.st_ino = std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    return true;
+}
+
+bool samefile(const open_file_status& a, const open_file_status& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes a path; opens it for nothing but its attributes (a folder too), or gives
+// INVALID_HANDLE_VALUE.
+HANDLE openforidentity(const std::filesystem::path& path) {
+    return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Takes a path; gives the status of the file it names, or false when there is none.
+bool statusat(const std::filesystem::path& path, open_file_status& status) {
+    const HANDLE handle = openforidentity(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = statusof(handle, status);
+    ::CloseHandle(handle);
+    return known;
+}
+
+} // namespace
+
+FileHandle::FileHandle(const std::filesystem::path& path, int flags) : path_(path) {
+    const OpenIntent intent = intentof(flags);
+    // Others may read, write, rename and remove the file meanwhile, as on POSIX.
+    handle_ = ::CreateFileW(path.c_str(), intent.access,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            intent.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE)
+        throw lastfailure(path_, "cannot open: ");
+}
+
+FileHandle::~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle_);
+}
+
+open_file_status FileHandle::status() const {
+    open_file_status status;
+    // A console, a pipe or a device (NUL, COM1) is no disk file and has no identity.
+    if (::GetFileType(handle_) != FILE_TYPE_DISK) {
+        status.st_mode = _S_IFCHR;
+        return status;
+    }
+    if (!statusof(handle_, status))
+        throw lastfailure(path_, "cannot query: ");
+    return status;
+}
+
+void FileHandle::move_to_offset(std::int64_t offset) {
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    if (!::SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN))
+        throw lastfailure(path_, "cannot seek: ");
+}
+
+void FileHandle::readexactly(char* buffer, std::size_t count) {
+    while (count > 0) {
+        DWORD got = 0;
+        if (!::ReadFile(handle_, buffer, DWORD(std::min(count, chunk)), &got, nullptr))
+            throw lastfailure(path_, "cannot read: ");
+        if (got == 0)
+            throw endsearly(path_);
+        buffer += got;
+        count -= got;
+    }
+}
+
+void FileHandle::writeall(std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD put = 0;
+        if (!::WriteFile(handle_, bytes.data(), DWORD(std::min(bytes.size(), chunk)), &put,
+                         nullptr))
+            throw lastfailure(path_, "cannot write: ");
+        bytes.remove_prefix(put);
+    }
+}
+
+void FileHandle::close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!::CloseHandle(handle))
+        throw lastfailure(path_, "cannot close: ");
+}
+
+void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
+    const open_file_status to = file.status();
+    if (samefile(source.status(), to))
+        throw FileFailure(file.path(), "is the file being split");
+    // A file just opened stands at its start, where SetEndOfFile cuts it.
+    if (S_ISREG(to.st_mode) && to.st_size > 0 && !::SetEndOfFile(file.native_file_handle()))
+        throw lastfailure(file.path(), "cannot empty: ");
+}
+
+void appendtextfile(const std::filesystem::path& path, std::string_view text,
+                    const std::filesystem::path& source) {
+    FileHandle file(path, O_WRONLY | O_CREAT | O_APPEND);
+    // A source that is gone or cannot be queried cannot be written through this name.
+    open_file_status from;
+    if (statusat(source, from) && samefile(from, file.status()))
+        throw FileFailure(path, "is the file being split");
+    file.writeall(text);
+    file.close();
+}
+
+bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b) {
+    open_file_status first, second;
+    return statusat(a, first) && statusat(b, second) && samefile(first, second);
+}
