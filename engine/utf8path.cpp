@@ -19,3 +19,8 @@ std::filesystem::path path_from_utf8(std::string_view text) {
     return std::filesystem::path(std::string(text));
 #endif
 }
+
+std::string utf8_from_path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
