@@ -20,6 +20,9 @@ constexpr wchar_t windowclass[] = L"VodaduWindow";
 constexpr int iconresource = 1;
 
 HWND mainhwnd = nullptr;
+// The control that had the focus when the window was last deactivated (by a dialog or a
+// message box); it gets the focus back when the window is active again, as in a dialog.
+HWND focusbeforedeactivation = nullptr;
 HWND tooltips = nullptr;
 int nextcontrolid = 100;
 std::map<UINT_PTR, Timer*> timers;
@@ -58,6 +61,14 @@ LRESULT CALLBACK windowproc(HWND handle, UINT message, WPARAM wparam, LPARAM lpa
         if (HBRUSH brush = colourcontrol(HWND(lparam), HDC(wparam)))
             return LRESULT(brush);
         break;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            if (const HWND focus = ::GetFocus(); focus && ::IsChild(handle, focus))
+                focusbeforedeactivation = focus;
+        } else if (focusbeforedeactivation && ::IsWindow(focusbeforedeactivation)) {
+            ::SetFocus(focusbeforedeactivation);
+        }
+        return 0;
     case WM_TIMER:
         if (auto found = timers.find(wparam); found != timers.end() && found->second->ontick)
             found->second->ontick();
@@ -123,8 +134,9 @@ Font ownfont(const Window& window, const Font& font) {
     return font.points > 0 ? font : window.font();
 }
 
-// Takes a label and its caption; widens the label where its font draws the caption wider
-// than the label's place, so that no caption is cut ("KB  " in Tahoma under Wine).
+// Takes a label and its design caption; widens the label where its font draws the caption
+// wider than the label's place, so that no fixed caption is cut ("KB  " in Tahoma under
+// Wine). Captions set later are cut at the label's edge.
 void fitcaption(Label& label, const std::string& caption) {
     const HWND handle = HWND(label.native());
     const HDC context = ::GetDC(handle);
@@ -304,7 +316,6 @@ std::string Label::caption() const {
 
 void Label::setcaption(const std::string& text) {
     ::SetWindowTextW(HWND(native_), widen(text).c_str());
-    fitcaption(*this, text);
 }
 
 void Label::setforecolour(Colour colour) {
