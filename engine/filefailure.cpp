@@ -8,11 +8,6 @@ FileFailure::FileFailure(const std::filesystem::path& file, const std::string& r
 SevereFailure::SevereFailure(const FileFailure& failure)
     : FileFailure(failure.file(), failure.reason()) {}
 
-FileFailure endsearly(const std::filesystem::path& source) {
-    return FileFailure(source, "ends early: the file has become shorter since its length was "
-                               "taken");
-}
-
 std::string systemreason(int errornumber) {
     return std::generic_category().message(errornumber);
 }

@@ -23,8 +23,5 @@ public:
     explicit SevereFailure(const FileFailure& failure);
 };
 
-// Takes the source of a run; gives the failure of finding it shorter than its planned length.
-FileFailure endsearly(const std::filesystem::path& source);
-
 // Gives the text of the system error errno for the reason of a FileFailure.
 std::string systemreason(int errornumber);

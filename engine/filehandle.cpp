@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -15,10 +17,20 @@ bool samefile(const struct stat& a, const struct stat& b) {
 
 } // namespace
 
+FileFailure endsearly(const std::filesystem::path& source) {
+    return FileFailure(source, "ends early: the file has become shorter since its length was "
+                               "taken");
+}
+
 FileHandle::FileHandle(const std::filesystem::path& path, int flags)
     : path_(path), descriptor_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
     if (descriptor_ < 0)
         throw FileFailure(path_, "cannot open: " + systemreason(errno));
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(other.descriptor_) {
+    other.descriptor_ = -1;
 }
 
 FileHandle::~FileHandle() {
@@ -33,7 +45,7 @@ struct stat FileHandle::status() const {
     return status;
 }
 
-void FileHandle::readexactly(char* buffer, std::size_t count) {
+void FileHandle::readexactly(char* buffer, std::size_t count) const {
     while (count > 0) {
         const ssize_t got = ::read(descriptor_, buffer, count);
         if (got < 0 && errno == EINTR)
@@ -58,7 +70,7 @@ void FileHandle::writeall(std::string_view bytes) {
     }
 }
 
-void FileHandle::move_to_offset(std::int64_t offset) {
+void FileHandle::move_to_offset(std::int64_t offset) const {
     if (::lseek(descriptor_, offset, SEEK_SET) < 0)
         throw FileFailure(path_, "cannot seek: " + systemreason(errno));
 }
@@ -68,6 +80,27 @@ void FileHandle::close() {
     descriptor_ = -1;
     if (::close(descriptor) != 0)
         throw FileFailure(path_, "cannot close: " + systemreason(errno));
+}
+
+FileHandle open_source_file(const std::filesystem::path& path) {
+    FileHandle source(path, O_RDONLY | O_NONBLOCK);
+    if (!S_ISREG(source.status().st_mode))
+        throw FileFailure(path, "is not a regular file");
+    return source;
+}
+
+FileHandle open_piece_file(const std::filesystem::path& path) {
+    try {
+        FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+        if (!S_ISREG(piece.status().st_mode))
+            throw FileFailure(path, "is not a regular file");
+        return piece;
+    } catch (const FileFailure&) {
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored)))
+            throw FileFailure(path, "is a symbolic link");
+        throw;
+    }
 }
 
 void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
@@ -81,21 +114,29 @@ void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
         throw FileFailure(file.path(), "cannot empty: " + systemreason(errno));
 }
 
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source) {
-    FileHandle file(path, O_WRONLY | O_CREAT | O_APPEND);
-    // A source that is gone or cannot be queried cannot be written through this name.
-    struct stat from {};
-    const struct stat to = file.status();
-    if (::stat(source.c_str(), &from) == 0 && samefile(from, to))
-        throw FileFailure(path, "is the file being split");
-    file.writeall(text);
-    file.close();
-}
-
 bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b) {
     struct stat first {
     }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            samefile(first, second);
+}
+
+RunFolderLock::RunFolderLock(const std::filesystem::path& folder)
+    : folder_(folder, O_RDONLY | O_DIRECTORY) {
+    if (::flock(folder_.descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw SevereFailure(folder, "another split is writing in this folder");
+}
+
+RunFolderLock::~RunFolderLock() = default;
+
+void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
+    struct stat named {};
+    if (::stat(source.path().c_str(), &named) != 0)
+        throw SevereFailure(source.path(), "has been removed or renamed during the run");
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        throw SevereFailure(source.path(), "has been replaced by another file during the run");
+    const struct stat now = source.status();
+    if (now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+        throw SevereFailure(source.path(), "has been changed during the run");
 }

@@ -13,6 +13,9 @@
 using open_file_status = struct stat;
 #endif
 
+// Takes the source of a run; gives the failure of finding it shorter than its planned length.
+FileFailure endsearly(const std::filesystem::path& source);
+
 // An open file of the operating system, closed when the handle goes; every failure throws
 // FileFailure naming the file.
 class FileHandle {
@@ -21,6 +24,7 @@ public:
     // flags ask for it). On Windows the file is opened in binary and may be read, written,
     // renamed and removed by others meanwhile, as on POSIX.
     FileHandle(const std::filesystem::path& path, int flags);
+    FileHandle(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle();
@@ -38,13 +42,13 @@ public:
         return path_;
     }
 
-    // Gives the file's status (device, inode, type, length; on Windows the volume serial
-    // number and the file index stand for device and inode).
+    // Gives the file's status (device, inode, type, length, modification time; on Windows
+    // the volume serial number and the file index stand for device and inode).
     open_file_status status() const;
     // Takes a 0-based offset; moves the file's position there.
-    void move_to_offset(std::int64_t offset);
+    void move_to_offset(std::int64_t offset) const;
     // Takes a buffer; fills it from the file's position, failing when the file ends first.
-    void readexactly(char* buffer, std::size_t count);
+    void readexactly(char* buffer, std::size_t count) const;
     // Takes bytes; writes all of them at the file's position.
     void writeall(std::string_view bytes);
     // Closes the file, reporting a failure of the close itself (a late write error).
@@ -59,17 +63,44 @@ private:
 #endif
 };
 
+// Takes the path of a source; opens it for reading without waiting (a FIFO cannot hang the
+// open). Throws FileFailure naming it when it cannot be opened or is no regular file.
+FileHandle open_source_file(const std::filesystem::path& path);
+
+// Takes the path of a piece; opens it for writing, created when missing, without following
+// a symbolic link and without waiting. Throws FileFailure naming it when it cannot be opened
+// or is a symbolic link or anything else but a regular file (nothing is then written).
+FileHandle open_piece_file(const std::filesystem::path& path);
+
 // Takes an open source and a file just opened for writing without truncation; refuses when
 // the file is the source itself (through a link or another name) and only then empties it,
 // so that the source is never truncated. Throws FileFailure naming the file.
 void emptyunlesssource(const FileHandle& source, const FileHandle& file);
 
-// Takes a path, a text and the source of the run; appends the text to the file (created
-// when missing), refusing when the file is the source itself. Throws FileFailure naming the
-// file.
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source);
-
 // Takes two paths; gives true when both name one existing file (through links or other
 // names), by the identity of the files they open, never by their names.
 bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The folder of a run, locked against a second run (of this program, in any process) writing
+// there at the same time: the two would replace each other's pieces and each leave a batch
+// file that joins a wrong file. Throws SevereFailure naming the folder when another run holds
+// it; a file system that offers no locks still takes the split, unguarded.
+class RunFolderLock {
+public:
+    explicit RunFolderLock(const std::filesystem::path& folder);
+    RunFolderLock(const RunFolderLock&) = delete;
+    RunFolderLock& operator=(const RunFolderLock&) = delete;
+    ~RunFolderLock();
+
+private:
+#ifdef _WIN32
+    void* mutex_ = nullptr;
+#else
+    FileHandle folder_;
+#endif
+};
+
+// Takes the source as opened and its status then; throws SevereFailure naming it unless the
+// same file is still under its path, with the same length and modification time, so that
+// the pieces are known to hold one version of one file.
+void checksourceunchanged(const FileHandle& source, const open_file_status& opened);

@@ -5,6 +5,8 @@
 #include "engine/filefailure.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <windows.h>
 
 namespace {
@@ -12,8 +14,9 @@ namespace {
 // The most bytes that one ReadFile or WriteFile call moves.
 constexpr std::size_t chunk = 1 << 20;
 
-// Takes a Windows error code; gives its text, in UTF-8, without the trailing line break.
-std::string windowsreason(DWORD error) {
+} // namespace
+
+std::string windows_error_text(unsigned long error) {
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -32,15 +35,18 @@ std::string windowsreason(DWORD error) {
     return utf8;
 }
 
+namespace {
+
 // Takes the failing action and the file; gives the failure with the last Windows error.
 FileFailure lastfailure(const std::filesystem::path& path, const char* action) {
-    return FileFailure(path, std::string(action) + windowsreason(::GetLastError()));
+    return FileFailure(path, std::string(action) + windows_error_text(::GetLastError()));
 }
 
 // Takes open(2) flags; gives the access, the creation disposition and whether writes append.
 struct OpenIntent {
     DWORD access;
     DWORD disposition;
+    DWORD flags;
 };
 
 OpenIntent intentof(int flags) {
@@ -59,7 +65,12 @@ OpenIntent intentof(int flags) {
         disposition = OPEN_ALWAYS;
     else if (flags & O_TRUNC)
         disposition = TRUNCATE_EXISTING;
-    return {access, disposition};
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (flags & O_NOFOLLOW)
+        attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
+    if (flags & O_DIRECTORY)
+        attributes |= FILE_FLAG_BACKUP_SEMANTICS;
+    return {access, disposition, attributes};
 }
 
 // Takes an open handle; gives its status, or false when Windows cannot tell it.
@@ -67,11 +78,15 @@ bool statusof(HANDLE handle, open_file_status& status) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(handle, &information))
         return false;
-    const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    status.st_mode = directory ? _S_IFDIR : _S_IFREG;
+    const DWORD attributes = information.dwFileAttributes;
+    status.st_mode = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? _S_IFCHR
+                     : attributes & FILE_ATTRIBUTE_DIRECTORY   ? _S_IFDIR
+                                                               : _S_IFREG;
     status.st_size = std::int64_t(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
     status.st_dev = information.dwVolumeSerialNumber;
     status.st_ino = std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    status.last_write = std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32 |
+                        information.ftLastWriteTime.dwLowDateTime;
     return true;
 }
 
@@ -99,14 +114,24 @@ bool statusat(const std::filesystem::path& path, open_file_status& status) {
 
 } // namespace
 
+FileFailure endsearly(const std::filesystem::path& source) {
+    return FileFailure(source, "ends early: the file has become shorter since its length was "
+                               "taken");
+}
+
 FileHandle::FileHandle(const std::filesystem::path& path, int flags) : path_(path) {
     const OpenIntent intent = intentof(flags);
     // Others may read, write, rename and remove the file meanwhile, as on POSIX.
     handle_ = ::CreateFileW(path.c_str(), intent.access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            intent.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                            intent.disposition, intent.flags, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
         throw lastfailure(path_, "cannot open: ");
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_) {
+    other.handle_ = INVALID_HANDLE_VALUE;
 }
 
 FileHandle::~FileHandle() {
@@ -126,14 +151,14 @@ open_file_status FileHandle::status() const {
     return status;
 }
 
-void FileHandle::move_to_offset(std::int64_t offset) {
+void FileHandle::move_to_offset(std::int64_t offset) const {
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     if (!::SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN))
         throw lastfailure(path_, "cannot seek: ");
 }
 
-void FileHandle::readexactly(char* buffer, std::size_t count) {
+void FileHandle::readexactly(char* buffer, std::size_t count) const {
     while (count > 0) {
         DWORD got = 0;
         if (!::ReadFile(handle_, buffer, DWORD(std::min(count, chunk)), &got, nullptr))
@@ -171,18 +196,66 @@ void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
         throw lastfailure(file.path(), "cannot empty: ");
 }
 
-void appendtextfile(const std::filesystem::path& path, std::string_view text,
-                    const std::filesystem::path& source) {
-    FileHandle file(path, O_WRONLY | O_CREAT | O_APPEND);
-    // A source that is gone or cannot be queried cannot be written through this name.
-    open_file_status from;
-    if (statusat(source, from) && samefile(from, file.status()))
-        throw FileFailure(path, "is the file being split");
-    file.writeall(text);
-    file.close();
-}
-
 bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b) {
     open_file_status first, second;
     return statusat(a, first) && statusat(b, second) && samefile(first, second);
+}
+
+FileHandle open_source_file(const std::filesystem::path& path) {
+    FileHandle source(path, O_RDONLY);
+    if (!S_ISREG(source.status().st_mode))
+        throw FileFailure(path, "is not a regular file");
+    return source;
+}
+
+FileHandle open_piece_file(const std::filesystem::path& path) {
+    // A symbolic link or junction is opened itself, so that nothing is written through it.
+    FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
+    if (::GetFileType(HANDLE(piece.native_file_handle())) == FILE_TYPE_DISK) {
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (::GetFileInformationByHandleEx(HANDLE(piece.native_file_handle()), FileAttributeTagInfo,
+                                           &tag, sizeof(tag)) &&
+            (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            throw FileFailure(path, "is a symbolic link");
+    }
+    if (!S_ISREG(piece.status().st_mode))
+        throw FileFailure(path, "is not a regular file");
+    return piece;
+}
+
+RunFolderLock::RunFolderLock(const std::filesystem::path& folder) {
+    // A named mutex per folder, told by the folder's identity, stands for flock: it is let
+    // go when the run ends or its process dies.
+    open_file_status identity;
+    if (!statusat(folder, identity))
+        return;
+    const std::wstring name = L"Local\\vodadu-run-" + std::to_wstring(identity.st_dev) + L"-" +
+                              std::to_wstring(identity.st_ino);
+    mutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex_)
+        return;
+    const DWORD waited = ::WaitForSingleObject(HANDLE(mutex_), 0);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return;
+    ::CloseHandle(HANDLE(mutex_));
+    mutex_ = nullptr;
+    throw SevereFailure(folder, "another split is writing in this folder");
+}
+
+RunFolderLock::~RunFolderLock() {
+    if (!mutex_)
+        return;
+    ::ReleaseMutex(HANDLE(mutex_));
+    ::CloseHandle(HANDLE(mutex_));
+}
+
+void checksourceunchanged(const FileHandle& source, const open_file_status& opened) {
+    open_file_status named;
+    if (!statusat(source.path(), named))
+        throw SevereFailure(source.path(), "has been removed or renamed during the run");
+    if (!samefile(named, opened))
+        throw SevereFailure(source.path(), "has been replaced by another file during the run");
+    const open_file_status now = source.status();
+    if (now.st_size != opened.st_size || now.last_write != opened.last_write)
+        throw SevereFailure(source.path(), "has been changed during the run");
 }

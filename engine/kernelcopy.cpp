@@ -63,7 +63,8 @@ ssize_t kernelcall(const Call& call, std::int64_t copied, const FileHandle& file
 
 // Takes both files, the 0-based offset and the byte count; copies them with
 // copy_file_range. Gives false when the kernel declines before any byte was copied.
-bool copyrange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
+bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
+               std::int64_t count) {
     loff_t position = offset;
     std::int64_t copied = 0;
     while (copied < count) {
@@ -90,7 +91,8 @@ bool copyrange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::
 // Takes both files, the 0-based offset and the byte count; moves them through a pipe with
 // splice, up to 1 MiB a round. Gives false when the kernel declines before any byte
 // reached the piece.
-bool splicerange(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
+bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
+                 std::int64_t count) {
     const Pipe pipe(piece);
     loff_t position = offset;
     std::int64_t copied = 0;
@@ -124,7 +126,8 @@ bool splicerange(FileHandle& source, FileHandle& piece, std::int64_t offset, std
 
 } // namespace
 
-bool copyinkernel(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
+bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offset,
+                  std::int64_t count) {
     // The piece is written from its start. When the source range starts inside a memory
     // page, every one of copy_file_range's internal 64 KiB rounds ends inside a page of the
     // piece, which made such pieces about 1.4 times as slow to write as whole-file copies; a

@@ -8,4 +8,5 @@
 // those bytes to the piece's position inside the kernel. Gives false when the kernel declines,
 // or copies nothing, before any byte was copied; throws FileFailure naming the file on any other
 // failure.
-bool copyinkernel(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count);
+bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offset,
+                  std::int64_t count);

@@ -1,9 +1,9 @@
+// The piece writer: the kernel's copy where offered, the block path otherwise.
 #include "engine/piecewriter.h"
 
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
 
-#include <fcntl.h>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +11,8 @@ namespace {
 
 // Takes both files, the 0-based offset and the byte count; copies them through one block
 // buffer of 64001 bytes and one rest buffer of the exact remaining size.
-void copyinblocks(FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count) {
+void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offset,
+                  std::int64_t count) {
     source.move_to_offset(offset);
     const std::int64_t blocks = count / pieceblock;
     const std::int64_t rest = count - pieceblock * blocks;
@@ -29,19 +30,14 @@ void copyinblocks(FileHandle& source, FileHandle& piece, std::int64_t offset, st
 
 } // namespace
 
-void writepart(const std::filesystem::path& source, const std::filesystem::path& piece,
-               std::int64_t first, std::int64_t last) {
+void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
+               std::int64_t last) {
     try {
-        // Non-blocking, so that a FIFO given as the source cannot hang the open.
-        FileHandle from(source, O_RDONLY | O_NONBLOCK);
-        if (!S_ISREG(from.status().st_mode))
-            throw FileFailure(source, "is not a regular file");
-        FileHandle to(piece, O_WRONLY | O_CREAT);
-        emptyunlesssource(from, to);
+        FileHandle to = open_piece_file(piece);
+        emptyunlesssource(source, to);
         const std::int64_t count = last - first + 1;
-        if (!copyinkernel(from, to, first - 1, count))
-            copyinblocks(from, to, first - 1, count);
-        from.close();
+        if (!copyinkernel(source, to, first - 1, count))
+            copyinblocks(source, to, first - 1, count);
         to.close();
     } catch (const FileFailure& failure) {
         throw SevereFailure(failure);

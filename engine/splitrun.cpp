@@ -1,15 +1,17 @@
+// The split run: pieces and batch file written aside, checked, then put in place.
 #include "engine/splitrun.h"
 
 #include "engine/basename.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecewriter.h"
+#include "engine/scratchfolder.h"
 #include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
 #include <cmath>
 #include <cstdint>
-#include <fcntl.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,14 +38,22 @@ fs::path runfolder() {
     return folder;
 }
 
-// Takes the run's source and folder and the plan; writes every piece and reports it.
-void writepieces(const fs::path& source, SplitState& state, std::int64_t filesize,
-                 const SplitReports& reports) {
+// Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
+// and reports it.
+void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
+                 std::int64_t filesize, const SplitReports& reports) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
-        writepart(source, state.folder / piecefilename(state.piecename, i), range.first,
-                  range.last);
+        const fs::path entry = scratch.entry(i);
+        try {
+            writepart(source, entry, range.first, range.last);
+        } catch (const SevereFailure& failure) {
+            // The user knows the piece by its own name, not by its scratch entry.
+            if (failure.file() != entry)
+                throw;
+            throw SevereFailure(state.folder / piecefilename(state.piecename, i), failure.reason());
+        }
     };
     for (int i = 0; i + 1 < count; ++i) {
         report(reports.piece, i + 1, count);
@@ -57,30 +67,24 @@ void writepieces(const fs::path& source, SplitState& state, std::int64_t filesiz
     report(reports.bar, count, count);
 }
 
-// Takes the batch file's path, the source and the join line; writes the batch file anew
-// unless it is the source itself. One that cannot be written whole is removed, so that no
-// batch file is left that would join only some of the pieces into a wrong file.
-void writejoinbatch(const fs::path& batch, const fs::path& source, const std::string& line) {
-    try {
-        const FileHandle from(source, O_RDONLY | O_NONBLOCK);
-        FileHandle to(batch, O_WRONLY | O_CREAT);
-        emptyunlesssource(from, to);
-        try {
-            to.writeall(line);
-            to.close();
-        } catch (const FileFailure&) {
-            std::error_code ignored;
-            fs::remove(batch, ignored);
-            throw;
-        }
-    } catch (const FileFailure& failure) {
-        throw SevereFailure(failure);
-    }
+// Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
+// them into place. Every old file of those names goes first, so that a run stopped among the
+// renames leaves a set with pieces missing, which a batch file never joins into a file of
+// the right length, and never one that mixes new pieces with old ones.
+void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
+                  const fs::path& source) {
+    for (const fs::path& target : targets)
+        check_output_name(target, source);
+    for (const fs::path& target : targets)
+        if (std::error_code error; !fs::remove(target, error) && error)
+            throw FileFailure(target, "cannot replace: " + error.message());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        scratch.move_into_place(static_cast<int>(i), targets[i], source);
 }
 
 // Takes the run's batch file and the source; removes a file of that name left by an earlier
 // run, so that a run that stops early leaves no batch file that would join its new pieces
-// with old ones. One that is the source itself stays, for writejoinbatch to refuse.
+// with old ones. One that is the source itself stays, for the run to refuse.
 void removeoldbatch(const fs::path& batch, const fs::path& source) {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(batch, error)) || same_file_at(batch, source))
@@ -88,6 +92,14 @@ void removeoldbatch(const fs::path& batch, const fs::path& source) {
     if (!fs::remove(batch, error) && error)
         throw SevereFailure(batch,
                             "cannot remove the batch file of an earlier run: " + error.message());
+}
+
+// Takes the run's folder, the piece base and the piece count; gives the pieces' paths.
+std::vector<fs::path> piecepaths(const fs::path& folder, const std::string& base, int count) {
+    std::vector<fs::path> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(folder / piecefilename(base, i));
+    return paths;
 }
 
 } // namespace
@@ -105,20 +117,43 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     // The folder and the source are fixed now, so that a dialog that moves the current
     // folder during the run or before appendbatch changes nothing.
     state.folder = runfolder();
-    const fs::path source = state.folder / path_from_utf8(sourcepath);
-    state.source = source;
+    const fs::path sourcefile = state.folder / path_from_utf8(sourcepath);
+    state.source = sourcefile;
     state.partsize = partsize;
     state.partcount = partcount;
     state.filesize = filesize;
     state.partindex = 0;
-    getfilename(piecespath, state, reports.pump);
-    state.piecename = state.basename;
-    removeoldbatch(state.folder / (basenameof(sourcepath) + ".bat"), source);
-    writepieces(source, state, std::llround(filesize), reports);
-    getfilename(sourcepath, state, reports.pump);
-    const fs::path batch = state.folder / (state.basename + ".bat");
-    const int count = static_cast<int>(partcount);
-    writejoinbatch(batch, source, joinline(state.piecename, state.basename, count) + "\r\n");
+    state.batchtext.clear();
+    try {
+        const RunFolderLock lock(state.folder);
+        // The source is read through this one handle, so that every piece comes from the
+        // same file whatever happens to its name.
+        const FileHandle source = open_source_file(sourcefile);
+        const open_file_status opened = source.status();
+        if (opened.st_size != std::llround(filesize))
+            throw FileFailure(sourcefile, "has changed since its length was taken");
+        getfilename(piecespath, state, reports.pump);
+        state.piecename = state.basename;
+        const int count = static_cast<int>(partcount);
+        std::vector<fs::path> outputs = piecepaths(state.folder, state.piecename, count);
+        outputs.push_back(state.folder / (basenameof(sourcepath) + ".bat"));
+        removeoldbatch(outputs.back(), sourcefile);
+        // A name that cannot take its output is found before anything is written.
+        for (const fs::path& output : outputs)
+            check_output_name(output, sourcefile);
+        ScratchFolder scratch(state.folder);
+        writepieces(source, scratch, state, std::llround(filesize), reports);
+        getfilename(sourcepath, state, reports.pump);
+        const std::string batchtext = joinline(state.piecename, state.basename, count) + "\r\n";
+        scratch.write_text_entry(count, batchtext, outputs.back());
+        checksourceunchanged(source, opened);
+        placeoutputs(scratch, outputs, sourcefile);
+        state.batchtext = batchtext;
+    } catch (const SevereFailure&) {
+        throw;
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
 }
 
 void getfilename(std::string_view tempname, SplitState& state, const std::function<void()>& pump) {
@@ -131,8 +166,8 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 
 void appendbatch(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
-    appendtextfile(state.folder / (state.basename + ".bat"),
-                   guardline(state.basename, state.filesize) +
-                       deletelines(state.piecename, state.basename, count),
-                   state.source);
+    write_whole_file(state.folder / (state.basename + ".bat"),
+                     state.batchtext + guardline(state.basename, state.filesize) +
+                         deletelines(state.piecename, state.basename, count),
+                     state.source);
 }

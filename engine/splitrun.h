@@ -29,10 +29,14 @@ PieceRange piecerange(int index, int count, double partsize, std::int64_t filesi
 
 // Takes the source path, the pieces path and the plan; writes the pieces B.0 ... B.(N-1) and
 // the join batch file S.bat into the current folder, B and S being the base names of the two
-// paths. Leaves in state the run's plan and folder, partindex = N - 1, piecename = B and
-// basename = S. Throws SevereFailure (naming the file and the reason) on any failure; what
-// was written until then stays, and no batch file is left (one of an earlier run is removed
-// first, one that fails part-way is removed, one that would be the source is refused).
+// paths. Leaves in state the run's plan and folder, partindex = N - 1, piecename = B,
+// basename = S and the batch file's text. Throws SevereFailure (naming the file and the
+// reason) on any failure: when the folder is locked by another run, when the source is no
+// regular file of the planned length or changes during the run, when an output name is the
+// source, a link or no regular file, and when a write fails. Every output is written aside
+// (see ScratchFolder) and put in place only once all are whole, so a run that fails or is
+// stopped leaves no output of its own; a batch file S.bat of an earlier run is removed
+// first, other files of an earlier run stay as they were.
 void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
                double partcount, double filesize, SplitState& state, const SplitReports& reports);
 
@@ -40,7 +44,8 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
 // pending events run through pump (if any) after each character.
 void getfilename(std::string_view tempname, SplitState& state, const std::function<void()>& pump);
 
-// Takes the state of a completed run; adds to its batch file the line that stops unless the
-// joined file is complete, a "del " line for every piece and the line that deletes the batch
-// file. Throws FileFailure naming the batch file; lines written until then stay.
+// Takes the state of a completed run; writes its batch file anew, whole: the run's lines, the
+// line that stops unless the joined file is complete, a "del " line for every piece and the
+// line that deletes the batch file. Throws FileFailure naming the batch file; the batch file
+// is then left as it was.
 void appendbatch(const SplitState& state);

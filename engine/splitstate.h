@@ -15,4 +15,5 @@ struct SplitState {
     std::string piecename;        // the pieces' base name of the last run (UTF-8)
     std::filesystem::path folder; // folder in which the last run wrote its files
     std::filesystem::path source; // the last run's source, by absolute path
+    std::string batchtext;        // the batch file as the last run wrote it (empty: none)
 };

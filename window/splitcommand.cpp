@@ -5,6 +5,7 @@
 #include "window/toolkitprogress.h"
 #include "window/toolkittextbox.h"
 
+#include "engine/scratchfolder.h"
 #include "engine/sizetext.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -89,6 +90,8 @@ void run(frmmain& window) {
         [&](int k, int n) { window.progress->setValue(float(k) / float(n) * 100.0f); },
         [] { toolkit::doevents(); }};
     window.splitrunning = true;
+    // Exit or the close box during the run end the program at once; its scratch files go.
+    toolkit::whenending(remove_scratch_folders);
     try {
         splitfile(toutf8(window.openfile->text()), toutf8(window.savefile->text()),
                   window.state.partsize, window.state.partcount, window.state.filesize,
@@ -96,7 +99,7 @@ void run(frmmain& window) {
     } catch (const std::exception&) {
         toolkit::msgbox("Unexpected Error while splitting. Application will close.",
                         toolkit::styleerror, "Vodadu - Severe Error");
-        toolkit::endprogram();
+        toolkit::endprogram(1);
     }
     window.splitrunning = false;
 }

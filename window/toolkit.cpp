@@ -102,9 +102,21 @@ void doevents() {
     QCoreApplication::processEvents();
 }
 
-void endprogram() {
+namespace {
+
+void (*ending_action)() = nullptr;
+
+} // namespace
+
+void whenending(void (*action)()) {
+    ending_action = action;
+}
+
+void endprogram(int status) {
+    if (ending_action)
+        ending_action();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 } // namespace toolkit

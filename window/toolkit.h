@@ -59,8 +59,13 @@ QFrame* makeshape(QWidget* window, const char* name, Twips where);
 // Runs every pending window event, then returns.
 void doevents();
 
-// Ends the program at once: nothing after the call runs, no further event is raised.
-[[noreturn]] void endprogram();
+// Takes what must still be done when the program ends at once, such as removing the
+// temporary files of a run in progress; endprogram runs it first. A later call replaces it.
+void whenending(void (*action)());
+
+// Ends the program at once with the exit status given (1 after a severe failure): nothing
+// after the call runs but the action of whenending, no further event is raised.
+[[noreturn]] void endprogram(int status = 0);
 
 // Asks the system not to list this top-level window in its task list or pager. Call
 // before the window is first shown. On platforms with no such request it does nothing.

@@ -16,12 +16,18 @@ protected:
     const std::string bytes = randombytes(200000);
     void SetUp() override { writefile("source.bin", bytes); }
 
-    // Runs writepart and gives what() of the severe failure it must throw.
-    static std::string severefailure(const fs::path& source, const fs::path& piece,
-                                     std::int64_t first, std::int64_t last) {
+    // Opens the source as a run does and writes the piece from it.
+    static void writepartof(const fs::path& source, const fs::path& piece, std::int64_t first,
+                            std::int64_t last) {
+        writepart(open_source_file(source), piece, first, last);
+    }
+
+    // Runs writepartof and gives what() of the failure it must throw.
+    static std::string failurewhat(const fs::path& source, const fs::path& piece,
+                                   std::int64_t first, std::int64_t last) {
         try {
-            writepart(source, piece, first, last);
-        } catch (const SevereFailure& failure) {
+            writepartof(source, piece, first, last);
+        } catch (const FileFailure& failure) {
             return failure.what();
         }
         ADD_FAILURE() << "writepart did not fail";
@@ -44,7 +50,7 @@ TEST_F(WritePart, CopiesExactlyTheRangeAcrossBlockBoundaries) {
     };
     for (const auto& r : ranges) {
         SCOPED_TRACE(std::to_string(r.first) + " to " + std::to_string(r.last));
-        writepart("source.bin", "piece", r.first, r.last);
+        writepartof("source.bin", "piece", r.first, r.last);
         EXPECT_EQ(readfile("piece"), bytes.substr(r.first - 1, r.last - r.first + 1));
     }
 }
@@ -55,15 +61,15 @@ TEST_F(WritePart, CopiesLongRangesFromAnyPlaceInAPage) {
     writefile("large", large);
     for (const std::int64_t first : {1, 2, 4096, 4097, 4098, 70001}) {
         SCOPED_TRACE(first);
-        writepart("large", "piece", first, length - 3);
+        writepartof("large", "piece", first, length - 3);
         EXPECT_EQ(readfile("piece"), large.substr(first - 1, length - 3 - first + 1));
     }
 }
 
 TEST_F(WritePart, ReplacesALongerPieceAndJoinsAdjacentRanges) {
     writefile("a", std::string(300000, 'x'));
-    writepart("source.bin", "a", 1, 70000);
-    writepart(folder / "source.bin", folder / "b", 70001, 200000);
+    writepartof("source.bin", "a", 1, 70000);
+    writepartof(folder / "source.bin", folder / "b", 70001, 200000);
     EXPECT_EQ(readfile("a") + readfile("b"), bytes);
 }
 
@@ -78,18 +84,19 @@ TEST_F(WritePart, CopiesAHighRangeOfASourceAbove4GiB) {
         std::fwrite(bytes.data(), 1, 70000, big);
         ASSERT_EQ(std::fclose(big), 0);
     }
-    writepart("big", "piece", high - 10, high + 69999);
+    writepartof("big", "piece", high - 10, high + 69999);
     EXPECT_EQ(readfile("piece"), std::string(10, '\0') + bytes.substr(0, 70000));
 }
 
 TEST_F(WritePart, FailsNamingTheFileThatFailed) {
 #ifdef _WIN32
-    // Windows has neither /dev/full nor FIFOs: a folder can be neither written nor read.
+    // Windows has neither /dev/full nor FIFOs: folders can be neither written nor read.
     fs::create_directory("full");
     fs::create_directory("fifo");
+    const char* const full = "full";
 #else
-    fs::create_symlink("/dev/full", "full");
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const char* const full = "/dev/full";
 #endif
     const struct {
         const char* source;
@@ -99,7 +106,7 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
     } cases[] = {
         {"missing.bin", "piece", 100, "missing.bin"},
         {"source.bin", "nofolder/piece", 100, "nofolder/piece"},
-        {"source.bin", "full", 100000, "full"},
+        {"source.bin", full, 100000, full},
         {"source.bin", "piece", 200001, "source.bin"}, // shorter than planned
         {"fifo", "piece", 100, "fifo"},
     };
@@ -109,12 +116,42 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
             SCOPED_TRACE(std::string(c.source) + " into " + c.piece + " from " +
                          std::to_string(first));
             fs::remove("piece");
-            EXPECT_NE(severefailure(c.source, c.piece, first, c.last).find(c.named),
+            EXPECT_NE(failurewhat(c.source, c.piece, first, c.last).find(c.named),
                       std::string::npos);
         }
     }
     EXPECT_FALSE(fs::exists("piece")) << "a source that cannot be read creates no piece";
 }
+
+// Windows programs meet neither symbolic links nor FIFOs here; the Win32 file layer's own
+// test refuses a folder as a piece.
+#ifndef _WIN32
+TEST_F(WritePart, APieceNameThatIsNoPlainFileIsRefusedUntouched) {
+    writefile("elsewhere.txt", "keep");
+    fs::create_symlink("elsewhere.txt", "link");
+    fs::create_symlink("missing.txt", "dangling");
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    // clang-format off
+    const struct {
+        const char* piece;
+        const char* reason;
+    } cases[] = {
+        {"link",     "is a symbolic link"},
+        {"dangling", "is a symbolic link"},
+        {"folder",   "folder"},
+        {"fifo",     "fifo"}, // opened without waiting for a reader
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        EXPECT_NE(failurewhat("source.bin", c.piece, 1, 100).find(c.reason), std::string::npos);
+    }
+    EXPECT_EQ(readfile("elsewhere.txt"), "keep");
+    EXPECT_FALSE(fs::exists("missing.txt"));
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+}
+#endif
 
 TEST_F(WritePart, NeverWritesOntoItsSource) {
 #ifdef _WIN32
@@ -123,7 +160,7 @@ TEST_F(WritePart, NeverWritesOntoItsSource) {
     fs::create_symlink("source.bin", "link");
 #endif
     for (const char* piece : {"source.bin", "link", "./source.bin"}) {
-        EXPECT_NE(severefailure("source.bin", piece, 1, 100).find(piece), std::string::npos);
+        EXPECT_NE(failurewhat("source.bin", piece, 1, 100).find(piece), std::string::npos);
         EXPECT_EQ(readfile("source.bin"), bytes) << piece;
     }
 }

@@ -4,8 +4,16 @@
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -17,22 +25,39 @@ protected:
     SplitState state;
     std::vector<std::string> events;
 
-    // Reports that record every call; a pump records how many pieces (regular files named
-    // base.0, base.1, ...) exist at that moment.
-    SplitReports recorder(const std::string& base) {
-        return {
-            [this](int k, int n) {
-                events.push_back("piece " + std::to_string(k) + "/" + std::to_string(n));
-            },
-            [this](int k, int n) {
-                events.push_back("bar " + std::to_string(k) + "/" + std::to_string(n));
-            },
-            [this, base] {
-                int pieces = 0;
-                while (fs::is_regular_file(fs::symlink_status(base + "." + std::to_string(pieces))))
-                    ++pieces;
-                events.push_back("pump " + std::to_string(pieces));
-            }};
+    // Reports that record every call; a pump records how many pieces the run has written so
+    // far into its scratch folder (none is under its own name before the run ends).
+    SplitReports recorder() {
+        return {[this](int k, int n) {
+                    events.push_back("piece " + std::to_string(k) + "/" + std::to_string(n));
+                },
+                [this](int k, int n) {
+                    events.push_back("bar " + std::to_string(k) + "/" + std::to_string(n));
+                },
+                [this] {
+                    const fs::path scratch = scratchfolder();
+                    int pieces = 0;
+                    while (!scratch.empty() &&
+                           fs::is_regular_file(scratch / std::to_string(pieces)))
+                        ++pieces;
+                    events.push_back("pump " + std::to_string(pieces));
+                }};
+    }
+
+    // Gives the scratch folder of the run in progress, or an empty path when there is none.
+    static fs::path scratchfolder() {
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().starts_with("vodadu-"))
+                return entry.path();
+        return {};
+    }
+
+    // Gives the names in the current folder, sorted.
+    static std::set<std::string> filenames() {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator("."))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     // Makes in/<name> with the given bytes, plans with the settings and runs the split.
@@ -105,7 +130,7 @@ TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
 
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
     writefile("source.bin", randombytes(402));
-    splitfile("source.bin", "p", 100.5, 4, 402, state, recorder("p"));
+    splitfile("source.bin", "p", 100.5, 4, 402, state, recorder());
     // getfilename pumps once per character: once for "p", ten times for "source.bin".
     std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
                                          "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
@@ -129,9 +154,6 @@ TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
               "DEL \"my_file.zip.bat\"\r\n");
 }
 
-// Windows cannot hold the last source name (" < > | ? * : CR LF); its own test names files
-// with "&", "%" and non-ASCII letters.
-#ifndef _WIN32
 TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
     const struct {
         const char* piecespath;
@@ -161,7 +183,6 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
               "for %%F in (\"__a_b_______.bin\") do if not \"%%~zF\"==\"300\" goto :eof\r\n"
               "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
 }
-#endif
 
 TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
     writefile("source.bin", randombytes(1000));
@@ -188,26 +209,158 @@ TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
     EXPECT_EQ(readfile("source.bin.bat"), "copy /b p.0 + p.1 source.bin\r\n");
 }
 
-TEST_F(SplitFile, StopsAtASevereFailureWithoutBatchFile) {
-    const std::string bytes = randombytes(3000);
-    writefile("source.bin", bytes);
-#ifdef _WIN32
-    fs::create_directory("p.1");
-#else
-    fs::create_symlink("/dev/full", "p.1");
-#endif
-    try {
-        splitfile("source.bin", "p", 1000, 3, 3000, state, recorder("p"));
-        FAIL() << "the run did not fail";
-    } catch (const SevereFailure& failure) {
-        EXPECT_EQ(failure.file(), fs::current_path() / "p.1");
+// An earlier run cut a.bin into p.0 ... p.2 with a.bin.bat; a later run that fails must
+// leave those as they were, so that a.bin.bat still joins exactly a.bin.
+class SplitAfterEarlierRun : public SplitFile {
+protected:
+    const std::string abytes = randombytes(3000, 1);
+    const std::string bbytes = randombytes(3000, 2);
+    std::string abatch;
+
+    void SetUp() override {
+        writefile("a.bin", abytes);
+        splitfile("a.bin", "p", 1000, 3, 3000, state, {});
+        appendbatch(state);
+        abatch = readfile("a.bin.bat");
+        writefile("b.bin", bbytes);
+        // Long unchanged, as most sources are: a rewrite cannot keep its time.
+        fs::last_write_time("b.bin", fs::last_write_time("b.bin") - std::chrono::hours(1));
     }
-    EXPECT_EQ(readfile("p.0"), bytes.substr(0, 1000));
-    EXPECT_FALSE(fs::exists("p.2"));
-    EXPECT_FALSE(fs::exists("source.bin.bat"));
-    EXPECT_EQ(state.partindex, 1);
+
+    // Takes the failure of the later run; checks that it names the file and that the
+    // earlier run's files are as they were, with nothing else written.
+    void expectearlierrunkept(const std::function<void()>& laterrun, const fs::path& named,
+                              const std::set<std::string>& files) {
+        try {
+            laterrun();
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const SevereFailure& failure) {
+            EXPECT_EQ(failure.file(), named.empty() ? folder.path() : folder / named.string())
+                << failure.what();
+        }
+        EXPECT_TRUE(joinpieces(".", "p", 3) == abytes);
+        EXPECT_EQ(readfile("a.bin.bat"), abatch);
+        EXPECT_EQ(filenames(), files);
+    }
+};
+
+TEST_F(SplitAfterEarlierRun, StopsAtASevereFailureAndPlacesNothing) {
+    SplitReports reports = recorder();
+    reports.pump = [this, pump = reports.pump] {
+        pump();
+        if (events.back() == "pump 2")
+            fs::resize_file("b.bin", 2500);
+    };
+    expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
+                         {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
+    EXPECT_EQ(state.partindex, 2);
     EXPECT_EQ(events, (std::vector<std::string>{"pump 0", "piece 1/3", "bar 1/3", "pump 1",
-                                                "piece 2/3", "bar 2/3"}));
+                                                "piece 2/3", "bar 2/3", "pump 2", "piece 3/3"}));
+    EXPECT_TRUE(state.batchtext.empty());
+}
+
+TEST_F(SplitAfterEarlierRun, ASourceThatChangesDuringTheRunIsSevere) {
+    // clang-format off
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::set<std::string> files;
+    } cases[] = {
+        {"replaced by a rename",  [] { writefile("new", randombytes(3000, 3)); fs::rename("new", "b.bin"); }, {}},
+        {"rewritten in place",    [] { writefile("b.bin", randombytes(3000, 3)); },                       {}},
+        {"grown",                 [] { std::ofstream("b.bin", std::ios::app) << 'x'; },                   {}},
+        {"removed",               [] { fs::remove("b.bin"); },                                            {"a.bin", "a.bin.bat", "p.0", "p.1", "p.2"}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        writefile("b.bin", bbytes);
+        fs::last_write_time("b.bin", fs::last_write_time("b.bin") - std::chrono::hours(1));
+        SplitReports reports;
+        int pumps = 0;
+        // getfilename pumps once for "p"; the second pump comes after piece 0.
+        reports.pump = [&] {
+            if (++pumps == 2)
+                c.make();
+        };
+        const std::set<std::string> files =
+            c.files.empty()
+                ? std::set<std::string>{"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"}
+                : c.files;
+        expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 3000, state, reports); },
+                             "b.bin", files);
+    }
+}
+
+TEST_F(SplitAfterEarlierRun, ASourceChangedSinceItsLengthWasTakenIsSevere) {
+    expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 2999, state, {}); }, "b.bin",
+                         {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
+}
+
+TEST_F(SplitAfterEarlierRun, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
+    // Another run holds the folder, as a second instance of the program would.
+    const int other = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 3000, state, {}); }, "",
+                         {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
+    ::close(other);
+    splitfile("b.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_TRUE(joinpieces(".", "p", 3) == bbytes);
+}
+
+TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
+    writefile("source.bin", randombytes(3000));
+    writefile("elsewhere", "keep");
+    // clang-format off
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"symbolic link",          [] { fs::create_symlink("elsewhere", "p.1"); },  "is a symbolic link"},
+        {"dangling symbolic link", [] { fs::create_symlink("missing", "p.1"); },    "is a symbolic link"},
+        {"FIFO",                   [] { ASSERT_EQ(::mkfifo("p.1", 0600), 0); },     "is not a regular file"},
+        {"folder",                 [] { fs::create_directory("p.1"); },             "is not a regular file"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.make();
+        try {
+            splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const SevereFailure& failure) {
+            EXPECT_EQ(failure.file(), folder / "p.1");
+            EXPECT_EQ(failure.reason(), c.reason);
+        }
+        EXPECT_EQ(filenames(), (std::set<std::string>{"elsewhere", "p.1", "source.bin"}));
+        EXPECT_EQ(readfile("elsewhere"), "keep");
+        fs::remove("p.1");
+    }
+}
+
+TEST_F(SplitFile, AppendbatchThatFailsLeavesTheOneLineBatchWhole) {
+    writefile("source.bin", randombytes(3000));
+    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    const std::string oneline = readfile("source.bin.bat");
+    // A file-size limit between the one line and the whole batch file, as a full disk.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldxfsz = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = limit;
+    small.rlim_cur = oneline.size() + 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        appendbatch(state);
+        ADD_FAILURE() << "appendbatch did not fail";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.file(), folder / "source.bin.bat");
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldxfsz);
+    EXPECT_EQ(readfile("source.bin.bat"), oneline);
+    EXPECT_EQ(filenames(),
+              (std::set<std::string>{"p.0", "p.1", "p.2", "source.bin", "source.bin.bat"}));
 }
 
 TEST_F(SplitFile, TreatsASourceShorterThanPlannedAsSevere) {

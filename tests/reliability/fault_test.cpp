@@ -4,19 +4,27 @@
 #include "support/files.h"
 #include "support/shell.h"
 #include "support/tempfolder.h"
+#include "support/winecmd.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Exit statuses of the split driver.
-constexpr int done = 0, refused = 2, failed = 3, severe = 4;
+constexpr int done = 0, refused = 2, failed = 3, severe = 4, appendfailed = 5;
 
 // What one run of the split driver gave back.
 struct DriverRun {
@@ -58,11 +66,11 @@ protected:
     // Takes a command prefix (maybe empty), the driver's arguments after its folder and its
     // options; runs the driver in the run folder under that prefix.
     DriverRun drive(const std::string& prefix, const std::vector<std::string>& arguments,
-                    bool blocks = false, const std::string& options = "") {
+                    bool blocks = false, const std::string& options = "", const fs::path& in = {}) {
         std::string command = prefix + " " + shellword(VODADU_SPLITDRIVER) + " " + options;
         if (blocks)
             command += " --blocks";
-        command += " " + shellword(run.string());
+        command += " " + shellword((in.empty() ? run : in).string());
         for (const std::string& argument : arguments)
             command += " " + shellword(argument);
         return readdriver(runshell(command + " 2>&1"));
@@ -88,12 +96,13 @@ protected:
 // The two ways the piece writer copies: the kernel's in-place copy and the block path.
 const bool bothpaths[] = {false, true};
 
-// Takes a strace fault and the path it concerns; gives the strace prefix that injects it
-// and writes its trace beside the run. LeakSanitizer, in the sanitizer build, cannot work
-// under ptrace, so it is turned off there.
+// Takes a strace fault and the path it concerns (empty: any); gives the strace prefix that
+// injects it and writes its trace beside the run. LeakSanitizer, in the sanitizer build,
+// cannot work under ptrace, so it is turned off there.
 std::string stracewith(const std::string& inject, const fs::path& path, const fs::path& trace) {
     return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
-           shellword(trace.string()) + " -e inject=" + inject + " -P " + shellword(path.string());
+           shellword(trace.string()) + " -e inject=" + inject +
+           (path.empty() ? "" : " -P " + shellword(path.string()));
 }
 
 // Takes the trace file of strace; gives true when strace injected a fault.
@@ -106,57 +115,42 @@ bool stracecantrace() {
     return runshell("strace -qq -o /dev/null true 2>&1").exitcode == 0;
 }
 
-TEST_F(Faults, ASystemCallThatFailsIsASevereFailureWithNoLaterPiece) {
+TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
+    // The pieces and the batch file are written under temporary names, unknown here, so the
+    // faults on them are injected by count: strace counts each system call on its own. Piece
+    // 0 starts on a page and goes by copy_file_range, the later ones by splice (source to pipe,
+    // pipe to piece); on the block path each piece of 10000 bytes is one write, and so is the
+    // batch file. A kernel copy that moves nothing at first hands over to the block path,
+    // which must then find the end too.
+    // clang-format off
     const struct {
         const char* name;
         const char* inject; // strace's fault, for the kernel path and the block path
         const char* blockinject;
-        const char* onfile; // the file whose calls fail (in the run folder, or the source)
-        std::set<std::string> files;
+        bool onsource;      // only the calls on the source, else any call
+        const char* named;  // the file the failure names
     } cases[] = {
-        {"full disk on piece 1",
-         "copy_file_range,splice:error=ENOSPC",
-         "write:error=ENOSPC",
-         "p.1",
-         {"p.0", "p.1"}},
-        {"device error writing piece 0",
-         "copy_file_range,splice:error=EIO",
-         "write:error=EIO",
-         "p.0",
-         {"p.0"}},
-        {"device error reading piece 1",
-         "splice:error=EIO",
-         "read:error=EIO:when=2",
-         "",
-         {"p.0", "p.1"}},
-        // strace counts each system call on its own. Piece 0 starts on a page and goes by
-        // copy_file_range, the later ones by splice. A kernel copy that moves nothing at
-        // first hands over to the block path, which must then find the end too.
-        {"source ends early in piece 1",
-         "splice,read:retval=0",
-         "read:retval=0:when=2",
-         "",
-         {"p.0", "p.1"}},
-        {"full disk on the batch file",
-         "write:error=ENOSPC",
-         "write:error=ENOSPC",
-         "source.bin.bat",
-         {"p.0", "p.1", "p.2"}},
+        {"full disk on piece 1",          "splice:error=ENOSPC:when=2",          "write:error=ENOSPC:when=2", false, "p.1"},
+        {"device error writing piece 0",  "copy_file_range:error=EIO",           "write:error=EIO:when=1",    false, "p.0"},
+        {"device error reading piece 1",  "splice:error=EIO",                    "read:error=EIO:when=2",     true,  "source.bin"},
+        {"source ends early in piece 1",  "splice,read:retval=0",                "read:retval=0:when=2",      true,  "source.bin"},
+        {"full disk on the batch file",   "write:error=ENOSPC:when=1",           "write:error=ENOSPC:when=4", false, "source.bin.bat"},
     };
+    // clang-format on
     for (const auto& c : cases)
         for (const bool blocks : bothpaths) {
             SCOPED_TRACE(std::string(c.name) + (blocks ? ", block path" : ", kernel copy"));
             const fs::path trace = folder / "trace";
-            const fs::path file = *c.onfile ? run / c.onfile : source;
-            const DriverRun got = drive(stracewith(blocks ? c.blockinject : c.inject, file, trace),
-                                        {"number", "3", source.string(), "p"}, blocks);
+            fs::remove(trace);
+            const DriverRun got = drive(
+                stracewith(blocks ? c.blockinject : c.inject, c.onsource ? source : "", trace),
+                {"number", "3", source.string(), "p"}, blocks);
             if (!injected(trace) && !stracecantrace())
                 GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
             ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
             expectnothinglost(got, severe);
-            EXPECT_EQ(got.files, c.files);
-            fs::remove_all(run);
-            fs::create_directory(run);
+            EXPECT_NE(got.outcome.find(c.named), std::string::npos) << got.outcome;
+            EXPECT_TRUE(got.files.empty()) << got.output;
         }
 }
 
@@ -165,9 +159,8 @@ TEST_F(Faults, AFailedRunLeavesNoBatchFileOfAnEarlierRun) {
     // that its first piece joined with the old ones would give a wrong file.
     ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
     const fs::path trace = folder / "trace";
-    const DriverRun got =
-        drive(stracewith("copy_file_range,splice:error=ENOSPC", run / "p.1", trace),
-              {"number", "2", source.string(), "p"});
+    const DriverRun got = drive(stracewith("splice:error=ENOSPC:when=2", "", trace),
+                                {"number", "2", source.string(), "p"});
     if (!injected(trace) && !stracecantrace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
@@ -180,8 +173,7 @@ TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
         writefile(source, bytes);
         const DriverRun got = drive("", {"number", "3", source.string(), "p"}, blocks, "--shrink");
         expectnothinglost(got, severe, bytes.substr(0, bytes.size() / 2));
-        EXPECT_TRUE(readfile(run / "p.0") == bytes.substr(0, 10000));
-        EXPECT_FALSE(fs::exists(run / "p.2"));
+        EXPECT_TRUE(got.files.empty()) << got.output;
     }
 }
 
@@ -200,7 +192,7 @@ TEST_F(Faults, AFullSmallFileSystemIsASevereFailure) {
         const DriverRun got = drive(mount, {"size", "700", source.string(), "p"}, blocks);
         expectnothinglost(got, severe);
         EXPECT_NE(got.outcome.find("No space left on device"), std::string::npos) << got.outcome;
-        EXPECT_EQ(got.files, (std::set<std::string>{"p.0", "p.1"}));
+        EXPECT_TRUE(got.files.empty()) << got.output;
     }
 }
 
@@ -212,7 +204,29 @@ TEST_F(Faults, AFileSizeLimitIsASevereFailureNotTheEndOfTheProcess) {
             drive("ulimit -f 16 &&", {"number", "3", source.string(), "p"}, blocks);
         expectnothinglost(got, severe);
         EXPECT_NE(got.outcome.find("File too large"), std::string::npos) << got.outcome;
-        EXPECT_EQ(got.files, std::set<std::string>{"p.0"});
+        EXPECT_TRUE(got.files.empty()) << got.output;
+    }
+}
+
+TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
+    // 200 pieces of 4096 bytes, each within 8 blocks of 512 bytes (sh counts so); the batch
+    // file with its delete lines is longer.
+    const fs::path named = folder / "in" / "xxxxxxxxxxxx.bin";
+    bytes = randombytes(819200, 5);
+    writefile(named, bytes);
+    for (const bool blocks : bothpaths) {
+        SCOPED_TRACE(blocks ? "block path" : "kernel copy");
+        const DriverRun got = drive("ulimit -f 8 &&", {"size", "4", named.string(), "pp"}, blocks);
+        EXPECT_EQ(got.exitcode, appendfailed) << got.output;
+        EXPECT_NE(got.outcome.find("xxxxxxxxxxxx.bin.bat': cannot write: File too large"),
+                  std::string::npos)
+            << got.outcome;
+        const std::string batch = readfile(run / "xxxxxxxxxxxx.bin.bat");
+        EXPECT_TRUE(batch.starts_with("copy /b pp.0 + pp.1 + ")) << batch;
+        EXPECT_TRUE(batch.ends_with(" + pp.199 xxxxxxxxxxxx.bin\r\n")) << batch;
+        EXPECT_EQ(batch.find("\r\n"), batch.size() - 2) << batch;
+        EXPECT_EQ(got.files.size(), 201u) << got.output;
+        EXPECT_TRUE(readfile(named) == bytes);
     }
 }
 
@@ -262,6 +276,109 @@ TEST_F(Faults, AFileNamedLikeAnOutputThatIsTheSourceIsNeverWritten) {
             << unplanned.outcome;
         fs::remove_all(run);
         fs::create_directory(run);
+    }
+}
+
+// Runs that are stopped half-way or meet another run in their folder; afterwards the batch
+// file of the earlier or the finished run is run by Wine's cmd and must join exactly its file.
+class Interrupted : public Faults {
+protected:
+    const fs::path abin = folder / "in" / "a.bin";
+    const fs::path bbin = folder / "in" / "b.bin";
+    const std::string abytes = randombytes(30000, 11);
+    const fs::path hold = folder / "hold";
+
+    void SetUp() override {
+        Faults::SetUp();
+        writefile(abin, abytes);
+        writefile(bbin, randombytes(30000, 12));
+    }
+
+    // Takes a run folder and a source; starts the driver splitting the source into p.0 ...
+    // p.2 there, and waits until it holds after its first piece. Gives its process.
+    pid_t startheld(const fs::path& in, const fs::path& from) {
+        const std::string driver = VODADU_SPLITDRIVER;
+        const std::string arguments[] = {driver,   "--hold", hold.string(), in.string(),
+                                         "number", "3",      from.string(), "p"};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned =
+            posix_spawn(&pid, driver.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            throw std::runtime_error("cannot start " + driver);
+        for (int i = 0; i < 2000 && !fs::exists(hold); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!fs::exists(hold))
+            throw std::runtime_error("the driver never held");
+        return pid;
+    }
+
+    // Takes a folder; gives its scratch folders.
+    static std::vector<fs::path> scratchfolders(const fs::path& in) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(in))
+            if (entry.path().filename().string().starts_with("vodadu-"))
+                found.push_back(entry.path());
+        return found;
+    }
+};
+
+TEST_F(Interrupted, AStoppedRunOrASecondRunLeavesNoBatchFileJoiningAWrongFile) {
+    std::vector<BatchCall> calls;
+    // Stopped: a.bin was cut into p.*; a run cutting b.bin into p.* ends by a signal.
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path in = folder / ("stopped by " + std::to_string(signal));
+        fs::create_directory(in);
+        ASSERT_EQ(drive("", {"number", "3", abin.string(), "p"}, false, "", in).exitcode, done);
+        const std::string abatch = readfile(in / "a.bin.bat");
+        const pid_t pid = startheld(in, bbin);
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        fs::remove(hold);
+        EXPECT_TRUE(joinpieces(in, "p", 3) == abytes);
+        EXPECT_EQ(readfile(in / "a.bin.bat"), abatch);
+        EXPECT_FALSE(fs::exists(in / "b.bin.bat"));
+        // Only SIGKILL leaves the scratch folder behind; it holds no name a batch file uses.
+        const std::vector<fs::path> left = scratchfolders(in);
+        EXPECT_EQ(left.size(), signal == SIGKILL ? 1u : 0u);
+        for (const fs::path& scratch : left)
+            fs::remove_all(scratch);
+        calls.push_back({in, "a.bin.bat"});
+    }
+    // Two at once: the second run in the folder is refused while the first one runs.
+    const fs::path in = folder / "two at once";
+    fs::create_directory(in);
+    const pid_t first = startheld(in, abin);
+    const DriverRun second = drive("", {"number", "3", bbin.string(), "p"}, false, "", in);
+    EXPECT_EQ(second.exitcode, severe) << second.output;
+    EXPECT_NE(second.outcome.find("another split is writing in this folder"), std::string::npos)
+        << second.outcome;
+    fs::remove(hold);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == done) << status;
+    EXPECT_FALSE(fs::exists(in / "b.bin.bat"));
+    calls.push_back({in, "a.bin.bat"});
+
+    const BatchRun joined = runbatches(calls);
+    for (const BatchCall& call : calls) {
+        SCOPED_TRACE(call.folder.string());
+        EXPECT_TRUE(readfile(call.folder / "a.bin") == abytes) << joined.output;
+        // The delete lines ran: the joined file is all that is left.
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(call.folder))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{"a.bin"}) << joined.output;
     }
 }
 

@@ -1,11 +1,13 @@
 // Runs one split as the window does, in the folder given, so that the fault tests can run
-// it under strace, ulimit, a small file system or a timeout. Usage:
-//   splitdriver [--blocks] [--shrink] FOLDER size|number TEXT SOURCE PIECES
+// it under strace, ulimit, a small file system or a timeout, stop it or run two at once. Usage:
+//   splitdriver [--blocks] [--shrink] [--hold FILE] FOLDER size|number TEXT SOURCE PIECES
 //   splitdriver [--blocks] FOLDER unplanned PARTSIZE,PARTCOUNT,FILESIZE SOURCE PIECES
 // --blocks refuses the kernel's in-place copies (the block path); --shrink cuts the source to
-// half its length once the first piece is written. Prints the outcome ("done N", "refused N",
-// "failed REASON", "severe WHAT") and then every file of FOLDER, one a line, after "files:".
-// Exits with 0 done, 2 refused, 3 failed, 4 severe, 1 for a wrong call.
+// half its length once the first piece is written; --hold makes FILE once the first piece is
+// written and waits until it is removed. Prints the outcome ("done N", "refused N",
+// "failed REASON", "severe WHAT", "appendfailed WHAT") and then every file of FOLDER, one a
+// line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4 severe, 5 when the delete
+// lines could not be added, 1 for a wrong call.
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
 #include "support/kernelcopy.h"
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
@@ -25,6 +28,7 @@ namespace {
 struct Call {
     bool blocks = false;
     bool shrink = false;
+    std::string hold;
     std::string folder, mode, text, source, pieces;
 };
 
@@ -38,6 +42,8 @@ std::optional<Call> readcall(int argc, char** argv) {
             call.blocks = true;
         else if (option == "--shrink")
             call.shrink = true;
+        else if (option == "--hold" && i + 1 < argc)
+            call.hold = argv[++i];
         else
             return std::nullopt;
     }
@@ -68,6 +74,13 @@ PlanOutcome plan(const Call& call, SplitState& state) {
     return makeplan(settings, state);
 }
 
+// Takes a file name; makes the file and waits until someone removes it.
+void holdon(const std::string& file) {
+    std::ofstream{file};
+    while (fs::exists(file))
+        ::usleep(10000);
+}
+
 // Takes the call; runs it and gives the exit status, printing the outcome.
 int run(const Call& call) {
     SplitState state;
@@ -82,18 +95,26 @@ int run(const Call& call) {
     }
     SplitReports reports;
     // The piece report of the second piece comes once the first piece is written.
-    if (call.shrink)
-        reports.piece = [&](int k, int) {
-            if (k == 2)
-                fs::resize_file(call.source, fs::file_size(call.source) / 2);
-        };
+    reports.piece = [&](int k, int) {
+        if (k != 2)
+            return;
+        if (call.shrink)
+            fs::resize_file(call.source, fs::file_size(call.source) / 2);
+        if (!call.hold.empty())
+            holdon(call.hold);
+    };
     try {
         splitfile(call.source, call.pieces, state.partsize, state.partcount, state.filesize, state,
                   reports);
-        appendbatch(state);
     } catch (const FileFailure& failure) {
         std::cout << "severe " << failure.what() << "\n";
         return 4;
+    }
+    try {
+        appendbatch(state);
+    } catch (const FileFailure& failure) {
+        std::cout << "appendfailed " << failure.what() << "\n";
+        return 5;
     }
     std::cout << "done " << state.partcount << "\n";
     return 0;
@@ -116,7 +137,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     const std::optional<Call> call = readcall(argc, argv);
     if (!call) {
-        std::cerr << "usage: splitdriver [--blocks] [--shrink] FOLDER MODE TEXT SOURCE PIECES\n";
+        std::cerr
+            << "usage: splitdriver [--blocks] [--shrink] [--hold FILE] FOLDER MODE TEXT SOURCE "
+               "PIECES\n";
         return 1;
     }
     if (call->blocks && !refusekernelcopy()) {

@@ -6,6 +6,8 @@
 #include "window/toolkitdialogs.h"
 
 #include <QApplication>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace toolkit;
 
@@ -271,6 +273,38 @@ TEST_F(SplitTest, FailingDeleteLinesAreTheGeneralFailureAndSkipTheReset) {
     EXPECT_EQ(find<ProgressBar>("progress")->Value(), 100.0f);
 }
 
+TEST_F(SplitTest, DeleteLinesThatCannotBeWrittenWholeLeaveTheOneLineBatch) {
+    const QString source = makesource("src.bin", 5000);
+    settings(source, "part", "2");
+    script.messageanswers = {answeryes, answerok, answeryes};
+    // A file-size limit that the one-line batch file is within and the whole one is not.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldxfsz = std::signal(SIGXFSZ, SIG_IGN);
+    std::string oneline;
+    script.whenasked = [&](const MessageAsked& asked) {
+        if (asked.title != "Vodadu - Option")
+            return;
+        oneline = readfile(folder / "src.bin.bat");
+        struct rlimit small = limit;
+        small.rlim_cur = oneline.size() + 20;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    clicksplit();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldxfsz);
+    ASSERT_EQ(script.messages.size(), 4u);
+    EXPECT_EQ(script.messages[1].title, "Vodadu - File Splitted");
+    EXPECT_EQ(script.messages[3].title, "Vodadu - Error");
+    EXPECT_EQ(script.messages[3].prompt,
+              "File '" + source + "' not found or some unexpected error.");
+    EXPECT_EQ(oneline, "copy /b part.0 + part.1 + part.2 src.bin\r\n");
+    EXPECT_EQ(readfile(folder / "src.bin.bat"), oneline);
+    EXPECT_EQ(filenames(),
+              (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin", "src.bin.bat"}));
+    EXPECT_EQ(box("openfile")->text(), source);
+}
+
 TEST_F(SplitTest, SevereFailureOfTheRunShowsItsMessageAndEndsTheProgram) {
     const QString source = makesource("src.bin", 5000);
     // A folder where the second piece must go: the piece cannot be created.
@@ -280,7 +314,7 @@ TEST_F(SplitTest, SevereFailureOfTheRunShowsItsMessageAndEndsTheProgram) {
     script.whenasked = [](const MessageAsked& asked) {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(asked.title), qPrintable(asked.prompt));
     };
-    EXPECT_EXIT(clicksplit(), testing::ExitedWithCode(0),
+    EXPECT_EXIT(clicksplit(), testing::ExitedWithCode(1),
                 "\\[Vodadu - Severe Error\\] Unexpected Error while splitting\\. Application will "
                 "close\\.");
 }

@@ -1,5 +1,6 @@
 // The Win32 file layer where Windows differs from POSIX: UTF-8 names, files told apart by
-// their identity rather than their names, and binary writes.
+// their identity rather than their names, binary writes, the run's scratch folder, its
+// folder lock and its check that the source stayed the same.
 #include "engine/filehandle.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -7,8 +8,14 @@
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +75,94 @@ TEST_F(Win32FileLayer, NamesTheFileAndTheReasonOfAFailure) {
         EXPECT_NE(failure.reason().find("cannot open: "), std::string::npos);
         EXPECT_GT(failure.reason().size(), std::string("cannot open: ").size());
     }
+}
+
+// Gives the names in the current folder, sorted.
+std::vector<std::string> names() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("."))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
+    const std::string bytes = randombytes(3000);
+    writefile("source.bin", bytes);
+    SplitState state;
+    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin", "source.bin.bat"}));
+    EXPECT_EQ(joinpieces(".", "p", 3), bytes);
+    appendbatch(state);
+    EXPECT_EQ(readfile("source.bin.bat"),
+              "copy /b p.0 + p.1 + p.2 source.bin\r\n"
+              "for %%F in (\"source.bin\") do if not \"%%~zF\"==\"3000\" goto :eof\r\n"
+              "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
+}
+
+TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
+    writefile("source.bin", randombytes(3000));
+    fs::create_directory("p.1");
+    SplitState state;
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+        FAIL() << "a folder was taken as a piece";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.file(), fs::current_path() / "p.1");
+        EXPECT_EQ(failure.reason(), "is not a regular file");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.1", "source.bin"}));
+
+    fs::remove("p.1");
+    fs::create_hard_link("source.bin", "p.2");
+    EXPECT_THROW(splitfile("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.2", "source.bin"}));
+}
+
+TEST_F(Win32FileLayer, ASourceChangedDuringTheRunIsSevere) {
+    writefile("source.bin", randombytes(3000));
+    SplitState state;
+    SplitReports reports;
+    reports.pump = [] {
+        static bool changed = false;
+        if (!changed) {
+            changed = true;
+            std::fstream source("source.bin", std::ios::in | std::ios::out | std::ios::binary);
+            source.put('x');
+        }
+    };
+    // The change must show in the last write time, which counts in 100 ns steps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, reports);
+        FAIL() << "the changed source was split";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.reason(), "has been changed during the run");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"source.bin"}));
+}
+
+TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
+    writefile("source.bin", randombytes(3000));
+    std::promise<void> locked, done;
+    std::thread other([&] {
+        const RunFolderLock lock(fs::current_path());
+        locked.set_value();
+        done.get_future().wait();
+    });
+    locked.get_future().wait();
+    SplitState state;
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+        ADD_FAILURE() << "a second run wrote in a locked folder";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.reason(), "another split is writing in this folder");
+    }
+    done.set_value();
+    other.join();
+    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_TRUE(fs::exists("source.bin.bat"));
 }
 
 } // namespace

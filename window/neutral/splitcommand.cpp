@@ -2,6 +2,7 @@
 #include "window/neutral/mainwindow.h"
 #include "window/neutral/texts.h"
 
+#include "engine/scratchfolder.h"
 #include "engine/sizetext.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -85,13 +86,15 @@ void run(frmmain& window) {
         [&](int k, int n) { window.progress.setValue(float(k) / float(n) * 100.0f); },
         [] { toolkit::doevents(); }};
     window.splitrunning = true;
+    // Exit or the close box during the run end the program at once; its scratch files go.
+    toolkit::whenending(remove_scratch_folders);
     try {
         splitfile(window.openfile.text(), window.savefile.text(), window.state.partsize,
                   window.state.partcount, window.state.filesize, window.state, reports);
     } catch (const std::exception&) {
         toolkit::msgbox("Unexpected Error while splitting. Application will close.",
                         toolkit::styleerror, "Vodadu - Severe Error");
-        toolkit::endprogram();
+        toolkit::endprogram(1);
     }
     window.splitrunning = false;
 }

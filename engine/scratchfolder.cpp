@@ -1,0 +1,219 @@
+// The scratch folder of a run: made, filled, emptied into place, and removed at any end.
+#include "engine/scratchfolder.h"
+
+#include "engine/filehandle.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a signal handler needs to remove one scratch folder: open folders and plain bytes,
+// no allocation.
+struct ScratchSlot {
+    volatile std::sig_atomic_t active = 0;
+    volatile std::sig_atomic_t entries = 0; // entries 0 ... entries - 1 may exist
+    int parent = -1;
+    int self = -1;
+    char name[32] = {};
+};
+
+// A run and a whole-file write may have one each at the same time.
+ScratchSlot slots[4];
+
+// The signals that end the program on request, and what they did before we took them.
+constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previous_actions[std::size(ending_signals)];
+
+// Takes a number below 1000 and a buffer of 4; writes the number's decimal digits there.
+void write_entry_name(int number, char* name) {
+    char digits[4];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && count < 3);
+    for (int i = 0; i < count; ++i)
+        name[i] = digits[count - 1 - i];
+    name[count] = '\0';
+}
+
+// Takes a slot; removes its folder with its entries and frees it. Async-signal-safe.
+void empty_scratch_slot(ScratchSlot& slot) {
+    if (!slot.active)
+        return;
+    slot.active = 0;
+    char name[4];
+    for (int i = 0; i < slot.entries; ++i) {
+        write_entry_name(i, name);
+        ::unlinkat(slot.self, name, 0);
+    }
+    ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
+    ::close(slot.self);
+    ::close(slot.parent);
+}
+
+bool any_slot_active() {
+    return std::any_of(std::begin(slots), std::end(slots),
+                       [](const ScratchSlot& slot) { return slot.active != 0; });
+}
+
+// Removes the scratch folders, then lets the signal end the program as it would have.
+void on_ending_signal(int signal) {
+    remove_scratch_folders();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Takes the signals while a scratch folder exists; one that was ignored stays ignored.
+void take_ending_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        ::sigaction(ending_signals[i], nullptr, &previous_actions[i]);
+        if (previous_actions[i].sa_handler != SIG_IGN)
+            ::sigaction(ending_signals[i], &action, nullptr);
+    }
+}
+
+void give_back_ending_signals() {
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+        ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
+}
+
+// Gives the index of a free slot, or the slot count when none is free.
+int free_scratch_slot() {
+    return static_cast<int>(std::find_if(std::begin(slots), std::end(slots),
+                                         [](const ScratchSlot& slot) { return !slot.active; }) -
+                            std::begin(slots));
+}
+
+// Takes a buffer of at least 18 bytes; writes a fresh folder name "vodadu-XXXXXX.tmp" there.
+void make_scratch_name(char* name) {
+    static std::mt19937 random{std::random_device{}()};
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
+    std::string text = "vodadu-";
+    for (int i = 0; i < 6; ++i)
+        text += letters[pick(random)];
+    text += ".tmp";
+    std::copy(text.begin(), text.end(), name);
+    name[text.size()] = '\0';
+}
+
+// Takes the status of two files; gives true when they are the same file.
+bool same_file_status(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
+    if (slot_ == static_cast<int>(std::size(slots)))
+        throw FileFailure(folder, "too many scratch folders at once");
+    ScratchSlot& slot = slots[slot_];
+    slot.parent = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slot.parent < 0)
+        throw FileFailure(folder, "cannot open the folder: " + systemreason(errno));
+    int made = -1;
+    for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
+        make_scratch_name(slot.name);
+        made = ::mkdirat(slot.parent, slot.name, 0700);
+        if (made != 0 && errno != EEXIST)
+            break;
+    }
+    if (made == 0)
+        slot.self =
+            ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (slot.self < 0) {
+        const int error = errno;
+        if (made == 0)
+            ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
+        ::close(slot.parent);
+        throw FileFailure(folder, "cannot make a scratch folder: " + systemreason(error));
+    }
+    path_ /= slot.name;
+    slot.entries = 0;
+    const bool first = !any_slot_active();
+    slot.active = 1;
+    if (first)
+        take_ending_signals();
+}
+
+ScratchFolder::~ScratchFolder() {
+    empty_scratch_slot(slots[slot_]);
+    if (!any_slot_active())
+        give_back_ending_signals();
+}
+
+fs::path ScratchFolder::entry(int number) {
+    ScratchSlot& slot = slots[slot_];
+    if (slot.entries < number + 1)
+        slot.entries = number + 1;
+    return path_ / std::to_string(number);
+}
+
+void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+    try {
+        FileHandle file(entry(number), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        file.writeall(bytes);
+        // Renamed over an old file, the new one must not turn out empty after a crash.
+        if (::fsync(file.descriptor()) != 0)
+            throw FileFailure(target, "cannot write: " + systemreason(errno));
+        file.close();
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
+    }
+}
+
+void ScratchFolder::move_into_place(int number, const fs::path& target, const fs::path& source) {
+    check_output_name(target, source);
+    char name[4];
+    write_entry_name(number, name);
+    if (::renameat(slots[slot_].self, name, AT_FDCWD, target.c_str()) != 0)
+        throw FileFailure(target, "cannot put in place: " + systemreason(errno));
+}
+
+void check_output_name(const fs::path& target, const fs::path& source) {
+    struct stat name {};
+    if (::lstat(target.c_str(), &name) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw FileFailure(target, "cannot query: " + systemreason(errno));
+    }
+    struct stat from {
+    }, to{};
+    // A source that is gone or cannot be queried cannot be written through this name.
+    if (::stat(source.c_str(), &from) == 0 && ::stat(target.c_str(), &to) == 0 &&
+        same_file_status(from, to))
+        throw FileFailure(target, "is the file being split");
+    if (S_ISLNK(name.st_mode))
+        throw FileFailure(target, "is a symbolic link");
+    if (!S_ISREG(name.st_mode))
+        throw FileFailure(target, "is not a regular file");
+}
+
+void write_whole_file(const fs::path& target, std::string_view bytes, const fs::path& source) {
+    check_output_name(target, source);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    try {
+        ScratchFolder scratch(folder);
+        scratch.write_text_entry(0, bytes, target);
+        scratch.move_into_place(0, target, source);
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
+    }
+}
+
+void remove_scratch_folders() {
+    for (ScratchSlot& slot : slots)
+        empty_scratch_slot(slot);
+}
