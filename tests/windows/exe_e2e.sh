@@ -68,7 +68,18 @@ clickat() {
     sleep 0.3
 }
 
-startprogram "$workdir/start" wine
+# Starts vodadu.exe in the folder "start" and waits up to 30 seconds for its window; a
+# program that ends first fails the test with what it wrote.
+(cd "$workdir/start" && exec wine "$program") >"$workdir/program.log" 2>&1 &
+programpid=$!
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Vodadu$' 2>/dev/null | head -1 || true)
+    [[ -n $window ]] && break
+    kill -0 "$programpid" 2>/dev/null || fail "vodadu.exe ended at start: $(cat "$workdir/program.log")"
+    sleep 0.1
+done
+[[ -n $window ]] || fail "no window: $(cat "$workdir/program.log")"
 geometry=$(xwininfo -id "$window")
 grep -q 'Width: 437' <<<"$geometry" || fail "width: $geometry"
 grep -q 'Height: 222' <<<"$geometry" || fail "height: $geometry"

@@ -242,9 +242,11 @@ Window::~Window() {
 void Window::show() {
     ::ShowWindow(HWND(native_), SW_SHOWNORMAL);
     ::UpdateWindow(HWND(native_));
-    HWND first = ::GetNextDlgTabItem(HWND(native_), nullptr, FALSE);
-    if (first)
-        ::SetFocus(first);
+    // The first control of the focus order has the focus, and gets it back whenever the
+    // window is activated before any other control had it.
+    focusbeforedeactivation = ::GetNextDlgTabItem(HWND(native_), nullptr, FALSE);
+    if (focusbeforedeactivation)
+        ::SetFocus(focusbeforedeactivation);
 }
 
 void Window::set_focus_order(const std::vector<Control*>& order) {
