@@ -1,6 +1,11 @@
+// Base names of paths, and the file names that Windows reads as another file or a device.
 #include "engine/basename.h"
 
 #include "engine/utf8text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 
 void appendnamecharacter(std::string& name, std::string_view character) {
     if (character == "\\" || character == "/") {
@@ -8,7 +13,7 @@ void appendnamecharacter(std::string& name, std::string_view character) {
         return;
     }
     const bool printable = character.size() == 1 && character[0] > ' ' && character[0] < 0x7F;
-    const bool special = character.find_first_of("<>:\"|?*") != std::string_view::npos;
+    const bool special = character.find_first_of("<>:\"|?*!") != std::string_view::npos;
     name += printable && !special ? character : "_";
 }
 
@@ -17,4 +22,17 @@ std::string basenameof(std::string_view path) {
     foreachcharacter(path,
                      [&name](std::string_view character) { appendnamecharacter(name, character); });
     return name;
+}
+
+bool windows_reads_otherwise(std::string_view name) {
+    if (name.ends_with('.') || name.ends_with(' '))
+        return true;
+    std::string stem(name.substr(0, name.find('.')));
+    std::transform(stem.begin(), stem.end(), stem.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    constexpr std::array<std::string_view, 4> devices{"CON", "PRN", "AUX", "NUL"};
+    if (std::find(devices.begin(), devices.end(), stem) != devices.end())
+        return true;
+    const bool port = stem.starts_with("COM") || stem.starts_with("LPT");
+    return port && stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
 }

@@ -140,3 +140,7 @@ void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
         now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
         throw SevereFailure(source.path(), "has been changed during the run");
 }
+
+long longest_file_name_in(const std::filesystem::path& folder) {
+    return ::pathconf(folder.c_str(), _PC_NAME_MAX);
+}

@@ -104,3 +104,7 @@ private:
 // same file is still under its path, with the same length and modification time, so that
 // the pieces are known to hold one version of one file.
 void checksourceunchanged(const FileHandle& source, const open_file_status& opened);
+
+// Takes a folder; gives the longest file name its file system takes, or -1 when it cannot
+// tell.
+long longest_file_name_in(const std::filesystem::path& folder);

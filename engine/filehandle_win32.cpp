@@ -259,3 +259,13 @@ void checksourceunchanged(const FileHandle& source, const open_file_status& open
     if (now.st_size != opened.st_size || now.last_write != opened.last_write)
         throw SevereFailure(source.path(), "has been changed during the run");
 }
+
+long longest_file_name_in(const std::filesystem::path& folder) {
+    // The volume is named by its root ("C:\\", "\\\\server\\share\\").
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::absolute(folder, error).root_path();
+    DWORD longest = 0;
+    if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
+        return -1;
+    return long(longest);
+}

@@ -1,3 +1,4 @@
+// The lines of the join batch file.
 #include "engine/joinscript.h"
 
 #include <cmath>
@@ -45,6 +46,15 @@ std::string joinline(std::string_view piecebase, std::string_view target, int co
     for (int i = 0; i < count; ++i)
         line += scriptword(piecefilename(piecebase, i)) + (i + 1 < count ? " + " : " ");
     return line + scriptword(target);
+}
+
+std::string join_batch_text(std::string_view piecebase, std::string_view target, int count) {
+    // The target stands between quotes in both places, so that "&", "(" or ")" in it neither
+    // ends the echo nor the block.
+    const std::string quoted = "\"" + doublepercent(target) + "\"";
+    return "@pushd \"%~dp0\"" + std::string(lineend) + "@if exist " + quoted + " (echo " + quoted +
+           " exists already: nothing was joined.& goto :eof)" + std::string(lineend) +
+           joinline(piecebase, target, count) + std::string(lineend);
 }
 
 std::string guardline(std::string_view target, double filesize) {

@@ -1,10 +1,11 @@
+// The lines of the join batch file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The lines of the join batch file. Each line ends with CR LF. Names are base names (see
-// basename.h), so the lines are plain ASCII.
+// Each line ends with CR LF. Names are base names (see basename.h), so the lines are plain
+// ASCII.
 
 // Takes a base name and a piece index; gives the piece's file name, such as "part.12".
 std::string piecefilename(std::string_view base, int index);
@@ -16,6 +17,13 @@ std::string scriptword(std::string_view name);
 // Takes the pieces' base, the join target and the piece count; gives the "copy /b" line
 // that joins the pieces in index order into the target, without its line end.
 std::string joinline(std::string_view piecebase, std::string_view target, int count);
+
+// Takes the pieces' base, the join target and the piece count; gives the batch file as a run
+// writes it: a line that moves into the batch file's own folder (network shares included),
+// so that it joins there whatever the current folder; a line that stops, saying why, when a
+// file or folder of the target's name exists already, which copy would write over; and the
+// join line.
+std::string join_batch_text(std::string_view piecebase, std::string_view target, int count);
 
 // Takes the join target and the source length; gives the line that ends the batch file
 // unless the joined file exists with exactly that many bytes, so that a missing or short

@@ -1,3 +1,4 @@
+// The checks of the split settings, in their fixed order, and the plan.
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"
@@ -101,11 +102,68 @@ bool sameignoringcase(std::string_view a, std::string_view b) {
     });
 }
 
-// Takes the settings and the piece count; gives the refusal when the run would write onto
-// the source, when the join would write onto a piece, or when the join line is too long.
-std::optional<Refusal> checknames(const SplitSettings& settings, int count) {
+// What can be wrong with the names of a plan; each is refused with the pieces or the
+// source input marked.
+enum class name_fault_kind {
+    pieces_overwrite_source,
+    joined_overwrites_piece,
+    batch_overwrites_source,
+    source_read_otherwise,
+    pieces_read_otherwise,
+    source_name_long,
+    piece_names_long,
+    join_line_long,
+};
+
+// Takes what is wrong with the names; gives its refusal.
+Refusal name_fault_refusal(name_fault_kind fault) {
+    const auto refused = [](int number, const char* text, std::vector<SplitInput> marked) {
+        return refusal(number, text + std::string("\r\n") + cannotsplit, marked, marked.front());
+    };
+    const std::vector<SplitInput> pieces{SplitInput::pieces};
+    switch (fault) {
+    case name_fault_kind::pieces_overwrite_source:
+        return refused(12, "The pieces would overwrite the file to split.", pieces);
+    case name_fault_kind::joined_overwrites_piece:
+        return refused(12, "The joined file would overwrite one of the pieces.", pieces);
+    case name_fault_kind::batch_overwrites_source:
+        return refused(12, "The join batch file would overwrite the file to split.", pieces);
+    case name_fault_kind::source_read_otherwise:
+        return refused(
+            14, "Windows would read the name of the file to split as another file or a device.",
+            {SplitInput::source});
+    case name_fault_kind::pieces_read_otherwise:
+        return refused(
+            14, "Windows would read the names of the pieces as another file or a device.", pieces);
+    case name_fault_kind::source_name_long:
+        return refused(15, "The name of the file to split is too long for its join batch file.",
+                       {SplitInput::source, SplitInput::pieces});
+    case name_fault_kind::piece_names_long:
+        return refused(15, "The names of the pieces would be too long.", pieces);
+    case name_fault_kind::join_line_long:
+        break;
+    }
+    return refused(13, "The names are too long for the join batch file.", pieces);
+}
+
+// Takes the folder of the run; gives the longest file name that both it and Windows take.
+std::size_t longest_name_here(const fs::path& folder) {
+    constexpr long windowslongest = 255;
+    const long here = longest_file_name_in(folder);
+    return static_cast<std::size_t>(here > 0 ? std::min(here, windowslongest) : windowslongest);
+}
+
+// Takes the settings and the piece count; gives what is wrong with the names of the files
+// that the run and the batch file would write, if anything: a name that Windows reads as
+// another, a run that would write onto the source or a join onto a piece, a name longer
+// than the folder takes, or a join line longer than the interpreter reads.
+std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int count) {
     const std::string piecebase = basenameof(settings.piecespath);
     const std::string target = basenameof(settings.sourcepath);
+    if (windows_reads_otherwise(target))
+        return name_fault_kind::source_read_otherwise;
+    if (windows_reads_otherwise(piecefilename(piecebase, 0)))
+        return name_fault_kind::pieces_read_otherwise;
     std::error_code error;
     const fs::path folder = fs::current_path(error);
     const fs::path source = path_from_utf8(settings.sourcepath);
@@ -115,24 +173,20 @@ std::optional<Refusal> checknames(const SplitSettings& settings, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string piece = piecefilename(piecebase, i);
         if (overwrites(piece))
-            return oninput(
-                12, "The pieces would overwrite the file to split.\r\n" + std::string(cannotsplit),
-                SplitInput::pieces);
+            return name_fault_kind::pieces_overwrite_source;
         if (sameignoringcase(piece, target))
-            return oninput(12,
-                           "The joined file would overwrite one of the pieces.\r\n" +
-                               std::string(cannotsplit),
-                           SplitInput::pieces);
+            return name_fault_kind::joined_overwrites_piece;
     }
     if (overwrites(target + ".bat"))
-        return oninput(12,
-                       "The join batch file would overwrite the file to split.\r\n" +
-                           std::string(cannotsplit),
-                       SplitInput::pieces);
+        return name_fault_kind::batch_overwrites_source;
+    // Found now rather than when the run creates the file, after all the pieces before it.
+    const std::size_t longest = longest_name_here(folder);
+    if ((target + ".bat").size() > longest)
+        return name_fault_kind::source_name_long;
+    if (piecefilename(piecebase, count - 1).size() > longest)
+        return name_fault_kind::piece_names_long;
     if (joinline(piecebase, target, count).size() > longestline)
-        return oninput(
-            13, "The names are too long for the join batch file.\r\n" + std::string(cannotsplit),
-            SplitInput::pieces);
+        return name_fault_kind::join_line_long;
     return std::nullopt;
 }
 
@@ -165,8 +219,8 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
     if (plan.partsize < 100)
         return refusal(11, "A file can not be split in parts less than 100 bytes.\r\n" +
                                std::string(cannotsplit));
-    if (auto refused = checknames(settings, static_cast<int>(plan.partcount)))
-        return *refused;
+    if (const auto fault = name_fault_of(settings, static_cast<int>(plan.partcount)))
+        return name_fault_refusal(*fault);
     return plan;
 }
 

@@ -1,3 +1,4 @@
+// The checks of the split settings, in their fixed order, and the plan.
 #pragma once
 
 #include "engine/splitstate.h"
@@ -30,7 +31,7 @@ struct SplitPlan {
     double lastsize = 0;
 };
 
-// Settings that cannot be split: the refusal's number (1 to 13), its message (lines joined
+// Settings that cannot be split: the refusal's number (1 to 15), its message (lines joined
 // by "\r\n"), the inputs to mark and to focus, and the source length once it was obtained.
 struct Refusal {
     int number = 0;

@@ -144,7 +144,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         ScratchFolder scratch(state.folder);
         writepieces(source, scratch, state, std::llround(filesize), reports);
         getfilename(sourcepath, state, reports.pump);
-        const std::string batchtext = joinline(state.piecename, state.basename, count) + "\r\n";
+        const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
         scratch.write_text_entry(count, batchtext, outputs.back());
         checksourceunchanged(source, opened);
         placeoutputs(scratch, outputs, sourcefile);

@@ -5,8 +5,8 @@ set -euo pipefail
 
 run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine pkg-config libxcb1-dev)
 test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine strace desktop-file-utils
-    dpkg-dev util-linux coreutils clang-14 libclang-rt-14-dev lintian devscripts appstream
-    groff-base mandoc openbox unzip)
+    openbox dpkg-dev util-linux coreutils clang-14 libclang-rt-14-dev lintian devscripts appstream
+    groff-base mandoc unzip)
 
 wanted=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then

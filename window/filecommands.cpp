@@ -1,3 +1,4 @@
+// Browse, Save, a source chosen without the dialog, Help and About.
 #include "window/filecommands.h"
 #include "window/mainwindow.h"
 #include "window/texts.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -29,12 +31,11 @@ template <typename Step> void skipfailure(Step step) {
     }
 }
 
-} // namespace
-
-void browse(frmmain& window) {
+// Runs Browse's steps, the file being picked by pick (the dialog, or a file given).
+template <typename Pick> void browse_with(frmmain& window, Pick pick) {
     window.opnsav.DialogTitle = "Vodadu - Select file to split...";
     window.Label8->setText("No File Selected");
-    window.opnsav.Action(toolkit::actionopen);
+    pick();
     window.openfile->setText(window.opnsav.FileName);
     skipfailure([&] {
         const std::int64_t length = filelength(window.openfile->text());
@@ -45,6 +46,30 @@ void browse(frmmain& window) {
         window.savefile->setText(fromutf8(fGetFileNameFromPath(toutf8(window.openfile->text()))));
     });
     window.openfile->setbackcolour(toolkit::windowbackground);
+}
+
+// Takes a path; gives true when it names a regular file that can be opened for reading.
+bool readable_regular_file(const QString& path) {
+    const std::filesystem::path file(toutf8(path));
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && std::ifstream(file).is_open();
+}
+
+} // namespace
+
+void browse(frmmain& window) {
+    browse_with(window, [&] { window.opnsav.Action(toolkit::actionopen); });
+}
+
+void choose_source_file(frmmain& window, const QString& path) {
+    browse_with(window, [&] { window.opnsav.choose_file(path); });
+}
+
+void open_start_file(frmmain& window, const QString& path) {
+    if (readable_regular_file(path))
+        choose_source_file(window, path);
+    else
+        toolkit::msgbox(source_failure_message(path), toolkit::styleerror, "Vodadu - Error");
 }
 
 void save(frmmain& window) {

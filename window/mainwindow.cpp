@@ -1,3 +1,4 @@
+// The window frmmain: its controls, their look and events, and Load.
 #include "window/mainwindow.h"
 #include "window/filecommands.h"
 #include "window/splitcommand.h"
@@ -32,6 +33,16 @@ QPushButton* withlook(QPushButton* button, const QFont& font, const QString& too
     return button;
 }
 
+// The sizes offered in the size box's context menu, in KB.
+struct size_preset_entry {
+    const char* caption;
+    int kilobytes;
+};
+const size_preset_entry size_presets[] = {
+    {"Floppy 1.44 MB", 1400}, {"E-mail 10 MB", 10240},       {"CD 700 MB", 716800},
+    {"DVD 4.7 GB", 4589843},  {"FAT32 limit 4 GB", 4194303},
+};
+
 } // namespace
 
 frmmain::frmmain()
@@ -44,6 +55,7 @@ frmmain::frmmain()
     setWindowIcon(QIcon(":/icons/vodadu-32.png"));
     setFont(tahoma(8.25));
     setFixedSize(toolkit::topixels(6555), toolkit::topixels(3330));
+    toolkit::set_dialog_owner(this);
     // Labels, frames and rectangles first, so the inputs and buttons lie in front of them.
     makestatics();
     makeinputs();
@@ -117,6 +129,12 @@ void frmmain::makeinputs() {
     progress->setObjectName("progress");
     progress->setToolTip("Splitted status");
     toolkit::place(progress, {1320, 3000, 5055, 135});
+    // Screen readers announce each input by what a sighted user reads beside it.
+    toolkit::set_reader_name(openfile, "Select file to Split");
+    toolkit::set_reader_name(savefile, "Save pieces as");
+    toolkit::set_reader_name(splsize, "By Size");
+    toolkit::set_reader_name(splnum, "In … Piece");
+    toolkit::set_reader_name(progress, "Splitted status");
 }
 
 void frmmain::connectevents() {
@@ -130,6 +148,12 @@ void frmmain::connectevents() {
     connect(cmdsave, &QPushButton::clicked, this, [this] { save(*this); });
     connect(cmdhelp, &QPushButton::clicked, this, &showhelp);
     connect(cmdabout, &QPushButton::clicked, this, &showabout);
+    for (const size_preset_entry& preset : size_presets)
+        splsize->add_menu_choice(preset.caption, [this, kilobytes = preset.kilobytes] {
+            choose_size_preset(kilobytes);
+        });
+    toolkit::accept_file_drops(this,
+                               [this](const QString& path) { choose_source_file(*this, path); });
 }
 
 void frmmain::setfocusorder() {

@@ -47,6 +47,8 @@ public:
     void switchtonumbermode();
     // DblClick of splsize: the floppy size, 1400 KB.
     void floppysize();
+    // A size chosen in splsize's context menu: as the double click, with that size.
+    void choose_size_preset(int kilobytes);
     // Timer of Timer1: one step of the credit line.
     void credittick();
 

@@ -1,5 +1,5 @@
-// The events frmmain handles itself: the two mode switches, the floppy size, the credit
-// line and the end of the program.
+// The events frmmain handles itself: the two mode switches, the floppy size and the other
+// size presets, the credit line and the end of the program.
 #include "window/mainwindow.h"
 #include "window/toolkit.h"
 #include "window/toolkittextbox.h"
@@ -34,6 +34,11 @@ void frmmain::switchtosizemode() {
 
 void frmmain::floppysize() {
     splsize->setText(QString::number(1400));
+}
+
+void frmmain::choose_size_preset(int kilobytes) {
+    switchtosizemode();
+    splsize->setText(QString::number(kilobytes));
 }
 
 void frmmain::credittick() {

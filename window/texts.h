@@ -1,4 +1,5 @@
-// Conversions between the window's texts and the engine's UTF-8 texts.
+// Conversions between the window's texts and the engine's UTF-8 texts, and the texts that
+// more than one command shows.
 #pragma once
 
 #include <QString>
@@ -15,4 +16,10 @@ inline QString fromutf8(const std::string& text) {
 // Takes lines; gives them joined by CR LF, with no line break after the last.
 inline QString messagelines(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n"));
+}
+
+// Takes the source path as typed or given; gives the message of a source that cannot be
+// split: missing, not a file, unreadable.
+inline QString source_failure_message(const QString& sourcepath) {
+    return "File '" + sourcepath + "' not found or some unexpected error.";
 }

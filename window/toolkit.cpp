@@ -1,3 +1,4 @@
+// The toolkit's twips, fonts, static controls, event pump and end of the program.
 #include "window/toolkit.h"
 #include "window/toolkitscript.h"
 
@@ -6,30 +7,12 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace toolkit {
-
-QColor qtcolour(Colour colour) {
-    if (colour & 0x80000000u) {
-        const QPalette palette = QApplication::palette();
-        switch (colour & 0xFFu) {
-        case 0x05:
-            return palette.color(QPalette::Base);
-        case 0x0F:
-            return palette.color(QPalette::Button);
-        case 0x12:
-            return palette.color(QPalette::ButtonText);
-        default:
-            return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(colour & 0xFFu), int((colour >> 8) & 0xFFu), int((colour >> 16) & 0xFFu));
-}
 
 int topixels(int twips) {
     return int(std::lround(twips / 15.0));
@@ -38,13 +21,6 @@ int topixels(int twips) {
 void place(QWidget* control, Twips where) {
     control->setGeometry(topixels(where.left), topixels(where.top), topixels(where.width),
                          topixels(where.height));
-}
-
-void setforecolour(QWidget* control, Colour colour) {
-    QPalette palette = control->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, qtcolour(colour));
-    control->setPalette(palette);
 }
 
 QFont tahoma(double points, bool bold) {
@@ -94,6 +70,15 @@ QFrame* makeshape(QWidget* window, const char* name, Twips where) {
     shape->setLineWidth(1);
     place(shape, where);
     return shape;
+}
+
+void set_reader_name(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+}
+
+void show_window_active(QWidget* window) {
+    window->show();
+    window->activateWindow();
 }
 
 void doevents() {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 class QLabel;
@@ -39,8 +40,15 @@ int topixels(int twips);
 // Moves and sizes a control to a place given in twips.
 void place(QWidget* control, Twips where);
 
-// Gives the text colour of a control (labels, text boxes, buttons).
+// Gives the text colour of a control (labels, text boxes, buttons). A system colour is
+// taken anew from the application palette whenever that changes.
 void setforecolour(QWidget* control, Colour colour);
+
+// Gives the background of a text box; a system colour follows palette changes as above.
+void set_box_background(QWidget* control, Colour colour);
+
+// Gives a control the name that screen readers announce for it.
+void set_reader_name(QWidget* control, const QString& name);
 
 // Gives a Tahoma font of the given size in points, bold or regular.
 QFont tahoma(double points, bool bold = false);
@@ -67,8 +75,17 @@ void whenending(void (*action)());
 // after the call runs but the action of whenending, no further event is raised.
 [[noreturn]] void endprogram(int status = 0);
 
-// Asks the system not to list this top-level window in its task list or pager. Call
-// before the window is first shown. On platforms with no such request it does nothing.
+// Asks the system not to list this top-level window in its task list. Call before the
+// window is first shown. On platforms with no such request it does nothing.
 void hidefromtasklist(QWidget* window);
+
+// Shows a top-level window and asks the window manager to make it the active window, which
+// some grant a window kept out of the task list only when asked.
+void show_window_active(QWidget* window);
+
+// Lets a single local file be dropped anywhere on the window: on its drop, dropped gets the
+// file's full path. Any other drop (several items, a folder, a remote address, text) is
+// refused before it lands and changes nothing.
+void accept_file_drops(QWidget* window, std::function<void(const QString&)> dropped);
 
 } // namespace toolkit

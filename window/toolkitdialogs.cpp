@@ -1,3 +1,4 @@
+// The toolkit's message boxes and file dialog, shown or answered from a script.
 #include "window/toolkitdialogs.h"
 #include "window/toolkitscript.h"
 
@@ -6,10 +7,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace toolkit {
 
 namespace {
+
+QPointer<QWidget> dialog_owner;
+
+// Some window managers give the focus back to no window when a dialog closes, above all
+// to one kept out of the task list: its owner asks for it again.
+void reactivate_owner(QWidget* owner) {
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+}
 
 int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
     script.messages.push_back(asked);
@@ -23,7 +34,8 @@ int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
 }
 
 int shownmessage(const QString& prompt, int style, const QString& title) {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* const owner = dialog_owner ? dialog_owner.data() : QApplication::activeWindow();
+    QMessageBox box(owner);
     box.setWindowTitle(title);
     // The prompt's lines are joined by CR LF; the label breaks lines at LF alone.
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -36,9 +48,9 @@ int shownmessage(const QString& prompt, int style, const QString& title) {
         box.setIcon(style == styleerror ? QMessageBox::Critical : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
     }
-    return box.exec() == QMessageBox::Yes ? answeryes
-           : style == stylequestion       ? answerno
-                                          : answerok;
+    const int pressed = box.exec();
+    reactivate_owner(owner);
+    return pressed == QMessageBox::Yes ? answeryes : style == stylequestion ? answerno : answerok;
 }
 
 std::optional<QString> scriptedfile(ScriptedAnswers& script, const DialogAsked& asked) {
@@ -60,7 +72,9 @@ std::optional<QString> shownfile(QWidget* owner, const QString& title, int actio
     dialog.setFileMode(action == actionsave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(QDir::currentPath());
     dialog.selectFile(presetname);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    reactivate_owner(owner);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
@@ -73,15 +87,22 @@ int msgbox(const QString& prompt, int style, const QString& title) {
     return shownmessage(prompt, style, title);
 }
 
+void set_dialog_owner(QWidget* window) {
+    dialog_owner = window;
+}
+
 void CommonDialog::Action(int action) {
     std::optional<QString> chosen;
     if (ScriptedAnswers* script = ScriptedAnswers::active())
         chosen = scriptedfile(*script, {DialogTitle, action, FileName});
     else
         chosen = shownfile(owner_, DialogTitle, action, FileName);
-    if (!chosen)
-        return;
-    const QFileInfo file(*chosen);
+    if (chosen)
+        choose_file(*chosen);
+}
+
+void CommonDialog::choose_file(const QString& path) {
+    const QFileInfo file(path);
     FileName = QDir::toNativeSeparators(file.absoluteFilePath());
     QDir::setCurrent(file.absolutePath());
 }

@@ -21,6 +21,11 @@ inline constexpr int answerno = 7;
 // pressed (answeryes for Yes; anything else counts as No).
 int msgbox(const QString& prompt, int style, const QString& title);
 
+// Makes window the owner of every message box from now on: each opens over it as its
+// child and, once closed, gives the keyboard focus back to it. Until then a box belongs to
+// whichever window is active as it opens.
+void set_dialog_owner(QWidget* window);
+
 // Dialog actions.
 inline constexpr int actionopen = 1;
 inline constexpr int actionsave = 2;
@@ -37,7 +42,11 @@ public:
     // Shows the open (actionopen) or save (actionsave) dialog, modal, preset with
     // FileName. On a chosen file FileName becomes its full path and the process's current
     // directory becomes its folder; a cancel leaves FileName as it stood and is no failure.
+    // The owner is active again once the dialog has closed.
     void Action(int action);
+
+    // Does what choosing the file at path in the dialog does, without showing it.
+    void choose_file(const QString& path);
 
 private:
     QWidget* owner_;

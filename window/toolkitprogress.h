@@ -9,18 +9,25 @@ class ProgressBar : public QProgressBar {
     Q_OBJECT
 public:
     explicit ProgressBar(QWidget* window) : QProgressBar(window) {
-        setRange(0, 100);
+        // Hundredths of a percent, so that the drawn bar is exact to the pixel at any
+        // piece count up to 200.
+        setRange(0, 100 * steps_per_percent);
         setTextVisible(false);
     }
 
-    // The value as it was last given; the bar shows it rounded to a whole percent.
     float Value() const { return value_; }
     void setValue(float value) {
         value_ = value;
-        QProgressBar::setValue(qRound(value));
+        QProgressBar::setValue(qRound(value * steps_per_percent));
+        // QProgressBar repaints only when it deems the change visible since its last paint,
+        // and any partial paint counts as one: the repaint of the label beside it covers one
+        // column of the bar, after which the bar stayed drawn at an old value while the
+        // value grew by small steps. The whole bar is redrawn at every new value instead.
+        update();
     }
 
 private:
+    static constexpr int steps_per_percent = 100;
     float value_ = 0;
 };
 

@@ -1,6 +1,6 @@
-// Keeping the window out of the task list. On X11 the window carries the EWMH states
-// "skip taskbar" and "skip pager" from before it is mapped; window managers read them
-// when they take the window on.
+// Keeping the window out of the task list. On X11 the window carries the EWMH state
+// "skip taskbar" from before it is mapped; window managers read it when they take the
+// window on. "Skip pager" is left out: some desktops then leave the window out of Alt+Tab.
 #include "window/toolkit.h"
 
 #include <QGuiApplication>
@@ -29,10 +29,9 @@ void hidefromtasklist(QWidget* window) {
     // Other platforms (offscreen, Wayland) have no such request here.
     if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()),
-                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &state);
     xcb_flush(connection);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole split from the real window, as a person would do it with the keyboard: Browse
 # and Save through the dialogs, Split, the three message boxes; then the pieces are joined
-# by Wine's cmd with the batch file the program wrote, and compared with the source.
+# by Wine's cmd with the batch file the program wrote, and compared with the source. Then a
+# second split with the pieces Browse proposes, beside the source, one piece lost.
 # Arguments: the program, the Wine prefix to use.
 source "$(dirname "$0")/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
@@ -31,8 +32,8 @@ done
 [[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
 cat part.0 part.1 part.2 | cmp -s - "$source" || fail "the pieces do not make up the source"
 [[ $(stat -c %s part.0) -eq 1433600 ]] || fail "part.0 is not 1400 KB"
-head -n 1 data_file.bin.bat | grep -q $'^copy /b part.0 + part.1 + part.2 data_file.bin\r$' ||
-    fail "join line: $(head -n 1 data_file.bin.bat)"
+sed -n 3p data_file.bin.bat | grep -q $'^copy /b part.0 + part.1 + part.2 data_file.bin\r$' ||
+    fail "join line: $(sed -n 3p data_file.bin.bat)"
 grep -q $'^del part.2\r$' data_file.bin.bat || fail "no delete lines: $(cat data_file.bin.bat)"
 
 wine cmd /c data_file.bin.bat >"$workdir/wine.log" 2>&1 || true
@@ -40,4 +41,25 @@ cmp -s data_file.bin "$source" || fail "the joined file differs: $(cat "$workdir
 [[ $(ls -A) == data_file.bin ]] || fail "the batch left behind: $(ls -A)"
 
 kill -0 "$programpid" 2>/dev/null || fail "the program ended after the split"
+
+# Default use: Browse proposes pieces beside the source and named after it, so the joined
+# file is the source itself. With a piece missing the batch file must leave it alone.
+beside="$workdir/in/data.bin"
+cp "$source" "$beside"
+keys "$window" Tab Tab Return
+answerfiledialog "Vodadu - Select file to split..." "$beside"
+# Browse -> Save -> openfile -> savefile -> Split.
+keys "$window" Tab Tab Tab Tab Return
+answerbox "Vodadu - Split Confirm" Return
+answerbox "Vodadu - File Splitted" Return
+answerbox "Vodadu - Option" Return
+sleep 0.5
+cd "$workdir/in"
+[[ -f data.bin.2 && -f data.bin.bat ]] || fail "no pieces beside the source: $(ls -A)"
+rm data.bin.1
+wine cmd /c data.bin.bat >"$workdir/wine-beside.log" 2>&1 || true
+cmp -s data.bin "$source" || fail "the batch file changed the source: $(cat "$workdir/wine-beside.log")"
+grep -q '"data.bin" exists already: nothing was joined.' "$workdir/wine-beside.log" ||
+    fail "the batch file did not say why: $(cat "$workdir/wine-beside.log")"
+[[ -f data.bin.0 && -f data.bin.2 && -f data.bin.bat ]] || fail "deleted: $(ls -A)"
 echo "split end-to-end: ok"

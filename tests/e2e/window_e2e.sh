@@ -8,7 +8,8 @@ grep -q 'Width: 437' <<<"$geometry" || fail "width: $geometry"
 grep -q 'Height: 222' <<<"$geometry" || fail "height: $geometry"
 states=$(xprop -id "$window" _NET_WM_STATE)
 grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$states" || fail "listed in the task bar: $states"
-grep -q _NET_WM_STATE_SKIP_PAGER <<<"$states" || fail "listed in the pager: $states"
+# Left in the pager, which some desktops also use for Alt+Tab.
+grep -q _NET_WM_STATE_SKIP_PAGER <<<"$states" && fail "left out of the pager: $states"
 
 # The focus starts in the size box: Tab 7 times reaches Exit, Enter presses it.
 keys "$window" Tab Tab Tab Tab Tab Tab Tab Return

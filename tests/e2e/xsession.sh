@@ -1,14 +1,17 @@
 # Sourced by the end-to-end tests: a private X server and the real program in it.
-# Usage: source xsession.sh PROGRAM; startprogram FOLDER; ... ; everything ends on exit.
+# Usage: source xsession.sh PROGRAM; [startwindowmanager;] startprogram FOLDER; ... ;
+# everything ends on exit.
 set -euo pipefail
 
 program=$1
 workdir=$(mktemp -d)
 xvfbpid=
+wmpid=
 programpid=
 
 cleanup() {
     [[ -n $programpid ]] && kill "$programpid" 2>/dev/null || true
+    [[ -n $wmpid ]] && kill "$wmpid" 2>/dev/null || true
     [[ -n $xvfbpid ]] && kill "$xvfbpid" 2>/dev/null || true
     rm -rf "$workdir"
 }
@@ -30,12 +33,26 @@ done
 export DISPLAY=:$(cat "$workdir/display")
 export QT_QPA_PLATFORM=xcb
 
+# Starts openbox on the display and waits until it manages windows, so that focus, stacking
+# and task-list hints are handled as on a desktop.
+startwindowmanager() {
+    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+    wmpid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start: $(cat "$workdir/openbox.log")"
+}
+
 # Starts the program with FOLDER as its current directory, under the command PREFIX... when
-# one is given (such as strace), and waits for its window. Usage: startprogram FOLDER [PREFIX...]
+# one is given (such as strace), with the arguments in the array programarguments (none
+# unless set), and waits for its window. Usage: startprogram FOLDER [PREFIX...]
+programarguments=()
 startprogram() {
     local folder=$1
     shift
-    (cd "$folder" && exec "$@" "$program") >"$workdir/program.log" 2>&1 &
+    (cd "$folder" && exec "$@" "$program" "${programarguments[@]}") >"$workdir/program.log" 2>&1 &
     programpid=$!
     window=$(xdotool search --sync --onlyvisible --name '^Vodadu$' | head -1)
     [[ -n $window ]] || fail "no window"

@@ -6,12 +6,42 @@
 #include "support/tempfoldertest.h"
 #include "support/winecmd.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Takes a text and a part of it; gives how often the part occurs in the text.
+std::size_t count_occurrences_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Makes a file immutable (chattr +i) for as long as the object lives, or read-only where
+// the file system or the user's rights do not allow that.
+class unwritable_file_guard {
+public:
+    explicit unwritable_file_guard(fs::path path) : path_(std::move(path)) {
+        if (std::system(("chattr +i '" + path_.string() + "' 2>/dev/null").c_str()) != 0)
+            fs::permissions(path_, fs::perms::owner_read);
+    }
+    unwritable_file_guard(const unwritable_file_guard&) = delete;
+    unwritable_file_guard& operator=(const unwritable_file_guard&) = delete;
+    ~unwritable_file_guard() {
+        if (std::system(("chattr -i '" + path_.string() + "' 2>/dev/null").c_str()) != 0)
+            fs::permissions(path_, fs::perms::owner_all);
+    }
+
+private:
+    fs::path path_;
+};
 
 class JoinBatch : public TempFolderTest {
 protected:
@@ -21,12 +51,19 @@ protected:
     // included, and gives the name of the batch file.
     std::string split(const std::string& sourcename, SplitSettings settings,
                       const std::string& bytes) {
-        fs::create_directories("in");
-        settings.sourcepath = "in/" + sourcename;
+        return split_source_at("in/" + sourcename, std::move(settings), bytes);
+    }
+
+    // The same for a source at any path.
+    std::string split_source_at(const fs::path& source, SplitSettings settings,
+                                const std::string& bytes) {
+        if (source.has_parent_path())
+            fs::create_directories(source.parent_path());
+        settings.sourcepath = source.string();
         writefile(settings.sourcepath, bytes);
         const PlanOutcome outcome = makeplan(settings, state);
         if (!std::holds_alternative<SplitPlan>(outcome))
-            throw std::runtime_error("no plan for " + sourcename);
+            throw std::runtime_error("no plan for " + settings.sourcepath);
         splitfile(settings.sourcepath, settings.piecespath, state.partsize, state.partcount,
                   state.filesize, state, {});
         appendbatch(state);
@@ -63,7 +100,7 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
         {"report (1) v2,final;x=y^z!'.zip",
          {SplitMode::number, "", "2", "", "r (1);x"},
          300,
-         "report_(1)_v2,final;x=y^z!'.zip"},
+         "report_(1)_v2,final;x=y^z_'.zip"},
         {"two.bin", {SplitMode::number, "", "2", "", "two"}, 300, "two.bin"},
         {"many.bin", {SplitMode::number, "", "200", "", "many"}, 200 * 150 + 7, "many.bin"},
         {"blocks.bin", {SplitMode::size, "100", "", "", "blocks"}, 350000, "blocks.bin"},
@@ -98,6 +135,125 @@ TEST_F(JoinBatch, KeepsEveryPieceWhenOneIsMissingOrShort) {
         EXPECT_NE(fs::exists("source.bin") ? fs::file_size("source.bin") : 0, bytes.size());
         fs::remove("source.bin");
     }
+}
+
+TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
+    // clang-format off
+    const struct {
+        const char* what;
+        bool besidepieces;      // the source lies beside the pieces and is itself the target
+        std::size_t oldlength;  // otherwise a file of this length carries the target's name
+        bool unwritable;
+    } cases[] = {
+        {"the source itself, one piece missing", true,  0,    false},
+        {"an older file of the same length",     false, 3000, true},
+        {"another file of that name",            false, 10,   false},
+    };
+    // clang-format on
+    const std::string target = "R&D_100%.zip";
+    const std::string bytes = randombytes(3000);
+    std::vector<BatchCall> calls;
+    std::vector<std::string> before;
+    std::vector<std::unique_ptr<unwritable_file_guard>> unwritable;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const fs::path run = folder / ("case" + std::to_string(i));
+        fs::create_directories(run);
+        const CurrentFolder inside(run);
+        const std::string batch =
+            cases[i].besidepieces
+                ? split_source_at(target, {SplitMode::number, "", "3", "", target}, bytes)
+                : split("R&D 100%.zip", {SplitMode::number, "", "3", "", "p"}, bytes);
+        if (cases[i].besidepieces)
+            fs::remove(piecenames()[1]);
+        else
+            writefile(target, randombytes(cases[i].oldlength, 7));
+        before.push_back(readfile(target));
+        if (cases[i].unwritable)
+            unwritable.push_back(std::make_unique<unwritable_file_guard>(run / target));
+        calls.push_back({run, batch});
+    }
+    const BatchRun run = runbatches(calls);
+    EXPECT_EQ(
+        count_occurrences_of(run.output, "\"" + target + "\" exists already: nothing was joined."),
+        std::size(cases))
+        << run.output;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const fs::path run = folder / ("case" + std::to_string(i));
+        EXPECT_TRUE(readfile(run / target) == before[i]) << "the existing file changed";
+        const std::string base = cases[i].besidepieces ? target : "p";
+        for (int piece = 0; piece < 3; ++piece)
+            EXPECT_EQ(fs::exists(run / (base + "." + std::to_string(piece))),
+                      piece != 1 || !cases[i].besidepieces)
+                << piece;
+        EXPECT_TRUE(fs::exists(run / calls[i].batchname));
+    }
+}
+
+TEST_F(JoinBatch, JoinsInItsOwnFolderWhateverTheCurrentOne) {
+    // A "%" in the folder's name cannot be tried here: Wine's cmd drops it from "%~dp0".
+    const char* folders[] = {"pieces & co", "a b (c);d,e=f+g'^h&x"};
+    const std::string bytes = randombytes(3000);
+    fs::create_directories("elsewhere");
+    std::vector<BatchCall> calls;
+    for (const char* name : folders) {
+        fs::create_directories(name);
+        const CurrentFolder inside(folder / name);
+        const std::string batch = split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        fs::remove_all("in");
+        calls.push_back({folder / "elsewhere", std::string("..\\") + name + "\\" + batch});
+    }
+    const BatchRun run = runbatches(calls);
+    EXPECT_TRUE(fs::is_empty("elsewhere")) << run.output;
+    for (const char* name : folders) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readfile(folder / name / "x.bin") == bytes) << run.output;
+        // The guard and the delete lines, too, read the batch file's own folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / name), fs::directory_iterator()),
+                  1);
+    }
+}
+
+TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
+    // clang-format off
+    const struct {
+        const char* sourcename;
+        const char* piecespath;
+        const char* joined;
+    } cases[] = {
+        {"Wow! Great!.mp3", "p",      "Wow__Great_.mp3"},
+        {"a^b!c%d!.bin",    "p!q^r!", "a^b_c%d_.bin"},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(3000);
+    // Read with "!_Great!" expanded, the first target would be this file.
+    writefile("Wow.mp3", "a file of the user's");
+    // cmd /c would take a "^" of the name itself, so each batch file is started by a
+    // launcher of its own, one cmd with delayed expansion on for each.
+    std::ofstream launcher("launch.bat", std::ios::binary);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string batch = split(
+            cases[i].sourcename, {SplitMode::number, "", "3", "", cases[i].piecespath}, bytes);
+        std::string quoted;
+        for (const char ch : batch)
+            quoted += ch == '%' ? std::string("%%") : std::string(1, ch);
+        const std::string inner = "inner" + std::to_string(i) + ".bat";
+        writefile(inner, "@\"" + quoted + "\"\r\n");
+        launcher << "@cmd /v:on /c " << inner << "\r\n";
+    }
+    launcher.close();
+    fs::remove_all("in");
+    const BatchRun run = runbatch(folder.path(), "launch.bat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sourcename);
+        EXPECT_TRUE(fs::exists(c.joined) && readfile(c.joined) == bytes) << run.output;
+        fs::remove(c.joined);
+    }
+    EXPECT_EQ(readfile("Wow.mp3"), "a file of the user's");
+    fs::remove("Wow.mp3");
+    for (const char* launch : {"launch.bat", "inner0.bat", "inner1.bat"})
+        fs::remove(launch);
+    EXPECT_TRUE(fs::is_empty(folder.path())) << "pieces or batch files left";
 }
 
 } // namespace

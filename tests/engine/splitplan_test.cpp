@@ -1,3 +1,4 @@
+// makeplan: the refusals in their order, the plan values, and the names it refuses.
 #include "engine/splitplan.h"
 
 #include "support/files.h"
@@ -321,6 +322,95 @@ TEST_F(MakePlan, RefusesAJoinLineLongerThanTheInterpreterReads) {
               "The names are too long for the join batch file." + std::string(cannotsplit));
     EXPECT_EQ(refusalof(outcome)->marked, std::vector<In>{In::pieces});
     EXPECT_EQ(refusalof(outcome)->focus, In::pieces);
+}
+
+// Windows cannot hold these sources at all (its own refusal is to make the file).
+#ifndef _WIN32
+TEST_F(MakePlan, RefusesNamesThatWindowsReadsAsAnotherFileOrADevice) {
+    const std::string source = "Windows would read the name of the file to split as another "
+                               "file or a device." +
+                               std::string(cannotsplit);
+    const std::string pieces = "Windows would read the names of the pieces as another file or "
+                               "a device." +
+                               std::string(cannotsplit);
+    // clang-format off
+    const struct {
+        const char* sourcename;
+        const char* piecespath;
+        const std::string* message; // nullptr: planned
+        In marked;
+    } cases[] = {
+        {"part.0.",       "part",        &source, In::source},
+        {"...",           "p",           &source, In::source},
+        {"x..",           "p",           &source, In::source},
+        {"aux.c",         "p",           &source, In::source},
+        {"CON",           "p",           &source, In::source},
+        {"Lpt9.tar.gz",   "p",           &source, In::source},
+        {"nUl.txt",       "p",           &source, In::source},
+        {"com1",          "p",           &source, In::source},
+        {"x.bin",         "C:\\out\\con", &pieces, In::pieces},
+        {"x.bin",         "PRN.part",    &pieces, In::pieces},
+        {"x.bin",         "com9",        &pieces, In::pieces},
+        {"COM0.bin",      "LPT10",       nullptr, In::pieces},
+        {"console.txt",   "auxx",        nullptr, In::pieces},
+        {"x.con",         "a.nul",       nullptr, In::pieces},
+        {"x . y",         "p.",          nullptr, In::pieces},
+        {".hidden",       "..",          nullptr, In::pieces},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sourcename) + " | " + c.piecespath);
+        fs::remove_all("in");
+        makesource(5000, std::string("in/") + c.sourcename);
+        const PlanOutcome outcome =
+            makeplan(numbermode("3", std::string("in/") + c.sourcename, c.piecespath), state);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+            continue;
+        }
+        ASSERT_NE(refusalof(outcome), nullptr);
+        EXPECT_EQ(refusalof(outcome)->number, 14);
+        EXPECT_EQ(refusalof(outcome)->message, *c.message);
+        EXPECT_EQ(refusalof(outcome)->marked, std::vector<In>{c.marked});
+        EXPECT_EQ(refusalof(outcome)->focus, c.marked);
+    }
+}
+#endif
+
+TEST_F(MakePlan, RefusesNamesLongerThanTheFolderTakes) {
+    // clang-format off
+    const struct {
+        std::size_t sourcelength; // of the source's name
+        std::size_t baselength;   // of the pieces' base
+        const char* count;
+        const char* message;      // nullptr: planned
+        std::vector<In> marked;
+    } cases[] = {
+        {251, 1,   "2",  nullptr, {}},
+        {252, 1,   "2",  "The name of the file to split is too long for its join batch file.", {In::source, In::pieces}},
+        {5,   253, "10", nullptr, {}},
+        {5,   253, "11", "The names of the pieces would be too long.", {In::pieces}},
+        {5,   254, "2",  "The names of the pieces would be too long.", {In::pieces}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sourcelength) + " " + std::to_string(c.baselength) + " " +
+                     c.count);
+        fs::remove_all("in");
+        const std::string source = "in/" + std::string(c.sourcelength, 's');
+        makesource(5000, source);
+        const PlanOutcome outcome =
+            makeplan(numbermode(c.count, source, std::string(c.baselength, 'p')), state);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+            continue;
+        }
+        ASSERT_NE(refusalof(outcome), nullptr);
+        EXPECT_EQ(refusalof(outcome)->number, 15);
+        EXPECT_EQ(refusalof(outcome)->message, c.message + std::string(cannotsplit));
+        EXPECT_EQ(refusalof(outcome)->marked, c.marked);
+        EXPECT_EQ(refusalof(outcome)->focus, c.marked.front());
+    }
 }
 
 } // namespace

@@ -20,6 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Takes a batch file's text; gives its last line with its line end: after a run, the join
+// line (the lines before it are the same for every join, see WritesTheJoinLine...).
+std::string last_batch_line(const std::string& text) {
+    const std::size_t start = text.rfind("\r\n", text.size() - 3);
+    return start == std::string::npos ? text : text.substr(start + 2);
+}
+
 class SplitFile : public TempFolderTest {
 protected:
     SplitState state;
@@ -143,15 +150,18 @@ TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
     fs::create_directories("D/Data");
     writefile("D/Data/my file.zip", randombytes(3000000));
     splitfile("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
-    EXPECT_EQ(readfile("my_file.zip.bat"), "copy /b part.0 + part.1 + part.2 my_file.zip\r\n");
+    const std::string head = "@pushd \"%~dp0\"\r\n"
+                             "@if exist \"my_file.zip\" (echo \"my_file.zip\" exists already: "
+                             "nothing was joined.& goto :eof)\r\n"
+                             "copy /b part.0 + part.1 + part.2 my_file.zip\r\n";
+    EXPECT_EQ(readfile("my_file.zip.bat"), head);
     appendbatch(state);
     EXPECT_EQ(readfile("my_file.zip.bat"),
-              "copy /b part.0 + part.1 + part.2 my_file.zip\r\n"
-              "for %%F in (\"my_file.zip\") do if not \"%%~zF\"==\"3000000\" goto :eof\r\n"
-              "del part.0\r\n"
-              "del part.1\r\n"
-              "del part.2\r\n"
-              "DEL \"my_file.zip.bat\"\r\n");
+              head + "for %%F in (\"my_file.zip\") do if not \"%%~zF\"==\"3000000\" goto :eof\r\n"
+                     "del part.0\r\n"
+                     "del part.1\r\n"
+                     "del part.2\r\n"
+                     "DEL \"my_file.zip.bat\"\r\n");
 }
 
 TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
@@ -175,13 +185,14 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
         const std::string source = std::string("in/") + c.sourcename;
         writefile(source, randombytes(300));
         splitfile(source, c.piecespath, 150, 2, 300, state, {});
-        EXPECT_EQ(readfile(c.batch), c.content);
+        EXPECT_EQ(last_batch_line(readfile(c.batch)), c.content);
     }
+    const std::string joinonly = readfile("__a_b_______.bin.bat");
     appendbatch(state);
     EXPECT_EQ(readfile("__a_b_______.bin.bat"),
-              "copy /b d_j_.0 + d_j_.1 __a_b_______.bin\r\n"
-              "for %%F in (\"__a_b_______.bin\") do if not \"%%~zF\"==\"300\" goto :eof\r\n"
-              "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
+              joinonly +
+                  "for %%F in (\"__a_b_______.bin\") do if not \"%%~zF\"==\"300\" goto :eof\r\n"
+                  "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
 }
 
 TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
@@ -206,7 +217,7 @@ TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
     splitfile("source.bin", "p", 750, 2, 1500, state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), smaller);
     EXPECT_EQ(readfile("p.3"), oldlast);
-    EXPECT_EQ(readfile("source.bin.bat"), "copy /b p.0 + p.1 source.bin\r\n");
+    EXPECT_EQ(last_batch_line(readfile("source.bin.bat")), "copy /b p.0 + p.1 source.bin\r\n");
 }
 
 // An earlier run cut a.bin into p.0 ... p.2 with a.bin.bat; a later run that fails must

@@ -66,10 +66,10 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
-# Fortification shows in a binary only where a buffer's size is known when compiling,
-# which is nowhere in this one (lintian's override says so), so the flag is checked in
-# every compile command instead. Debian 12 builds nothing with control flow protection.
-hardening-check --nofortify --nocfprotection "$root/usr/bin/vodadu" ||
+# Fortification shows in a binary only where a buffer's size is known when compiling, so
+# the flag is also checked in every compile command. Debian 12 builds nothing with control
+# flow protection.
+hardening-check --nocfprotection "$root/usr/bin/vodadu" ||
     fail "usr/bin/vodadu in $deb is not hardened"
 commands=$(grep -c '"command":' "$work/build/compile_commands.json")
 fortified=$(grep -c '"command":.* -D_FORTIFY_SOURCE=2 .* -O2 ' "$work/build/compile_commands.json")

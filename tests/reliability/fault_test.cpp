@@ -222,9 +222,13 @@ TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
                   std::string::npos)
             << got.outcome;
         const std::string batch = readfile(run / "xxxxxxxxxxxx.bin.bat");
-        EXPECT_TRUE(batch.starts_with("copy /b pp.0 + pp.1 + ")) << batch;
+        // The batch file as the run left it: its two opening lines and the copy line, no
+        // delete line.
+        const std::size_t copyline = batch.find("\r\ncopy /b pp.0 + pp.1 + ");
+        ASSERT_NE(copyline, std::string::npos) << batch;
         EXPECT_TRUE(batch.ends_with(" + pp.199 xxxxxxxxxxxx.bin\r\n")) << batch;
-        EXPECT_EQ(batch.find("\r\n"), batch.size() - 2) << batch;
+        EXPECT_EQ(batch.find("\r\n", copyline + 2), batch.size() - 2) << batch;
+        EXPECT_EQ(batch.find("del "), std::string::npos) << batch;
         EXPECT_EQ(got.files.size(), 201u) << got.output;
         EXPECT_TRUE(readfile(named) == bytes);
     }

@@ -34,7 +34,7 @@ const std::string longtarget = std::string(91, 't') + ".bin";
 
 const NameCase cases[] = {
     {"blanks", "my  file .bin", "C:\\out\\my part", "my__file_.bin"},
-    {"% ! ^", "100% sure!^x.bin", "p%OS%!a^", "100%_sure!^x.bin"},
+    {"% ! ^", "100% sure!^x.bin", "p%OS%!a^", "100%_sure_^x.bin"},
     {"expansions", "%COMSPEC%%~dp0.bin", "%%~f0%", "%COMSPEC%%~dp0.bin"},
     {"& ( ) ; , = + '", "a&b (c);d,e=f+g'h.bin", "q&(r);s,t=u+v'", "a&b_(c);d,e=f+g'h.bin"},
     {"quote and redirection", "x\"&echo>PWNED&\".zip", "y\"&echo>PWNED&\"", "x_&echo_PWNED&_.zip"},
@@ -53,6 +53,14 @@ const NameCase cases[] = {
     {"one character more", "t" + longtarget, longbase, "", 13, 200},
     {"source is a piece", "p.1", "p", "", 12, 2, true},
     {"target is a piece", "P.0", "p", "", 12},
+    {"trailing dot", "part.0.", "part", "", 14},
+    {"only dots", "...", "p", "", 14},
+    {"two trailing dots", "x..", "p", "", 14},
+    {"device source", "aux.c", "p", "", 14},
+    {"device pieces", "x.bin", "CoN", "", 14},
+    {"device pieces with extension", "x.bin", "lpt9.txt", "", 14},
+    {"batch name too long", std::string(252, 's'), "p", "", 15},
+    {"eleventh piece name too long", "x.bin", std::string(253, 'b'), "", 15, 11},
 };
 
 // Takes a case's index; gives the bytes of its source.
@@ -99,7 +107,9 @@ protected:
         expected.insert(runfolder(i).filename().string() + "/" + c.joined);
         if (c.joined == longtarget) {
             const std::string batch = readfile(runfolder(i) / (longtarget + ".bat"));
-            EXPECT_EQ(batch.find("\r\n"), 8191u) << "the longest join line is not that long";
+            const std::size_t copy = batch.find("\r\ncopy /b ") + 2;
+            EXPECT_EQ(batch.find("\r\n", copy) - copy, 8191u)
+                << "the longest join line is not that long";
         }
         return BatchCall{runfolder(i), state.basename + ".bat"};
     }

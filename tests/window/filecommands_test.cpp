@@ -110,7 +110,8 @@ TEST_F(FileCommandsTest, ABlankPiecesNameFromACancelledSaveGivesPiecesNamedUnder
     QTest::mouseClick(button("cmddoit"), Qt::LeftButton);
     ASSERT_EQ(script.messages.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(folder / "out" / "_.0"));
-    EXPECT_EQ(readfile(folder / "out" / "my_film.avi.bat"), "copy /b _.0 + _.1 my_film.avi\r\n");
+    EXPECT_TRUE(readfile(folder / "out" / "my_film.avi.bat")
+                    .ends_with("\r\ncopy /b _.0 + _.1 my_film.avi\r\n"));
 }
 
 TEST_F(FileCommandsTest, BrowseAfterSaveReplacesPiecesNameAndFolder) {

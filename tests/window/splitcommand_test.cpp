@@ -76,7 +76,9 @@ TEST_F(WholeSplitTest, SizeModeSplitsShowsProgressWritesBatchAndResets) {
     EXPECT_EQ(joinpieces(folder.path(), "part", 3), readfile(source.toStdString()));
     EXPECT_EQ(std::filesystem::file_size(folder / "part.2"), 3000000u - 2 * 1433600u);
     const std::string batch = readfile(folder / "data_file.bin.bat");
-    EXPECT_EQ(batch.rfind("copy /b part.0 + part.1 + part.2 data_file.bin\r\n", 0), 0u) << batch;
+    EXPECT_NE(batch.find("\r\ncopy /b part.0 + part.1 + part.2 data_file.bin\r\n"),
+              std::string::npos)
+        << batch;
     EXPECT_NE(batch.find("del part.2\r\n"), std::string::npos) << batch;
     EXPECT_NE(batch.find("DEL \"data_file.bin.bat\"\r\n"), std::string::npos) << batch;
 
@@ -110,7 +112,8 @@ TEST_F(WholeSplitTest, NumberModeWithFractionalPieceSizeAndNoDeleteLines) {
     EXPECT_EQ(std::filesystem::file_size(folder / "p.1"), 334u);
     EXPECT_EQ(std::filesystem::file_size(folder / "p.2"), 333u);
     EXPECT_EQ(joinpieces(folder.path(), "p", 3), readfile(source.toStdString()));
-    EXPECT_EQ(readfile(folder / "src.bin.bat"), "copy /b p.0 + p.1 + p.2 src.bin\r\n");
+    EXPECT_TRUE(
+        readfile(folder / "src.bin.bat").ends_with("\r\ncopy /b p.0 + p.1 + p.2 src.bin\r\n"));
     EXPECT_FALSE(box("splsize")->locked()); // the reset returns to size mode
 }
 
@@ -298,7 +301,10 @@ TEST_F(SplitTest, DeleteLinesThatCannotBeWrittenWholeLeaveTheOneLineBatch) {
     EXPECT_EQ(script.messages[3].title, "Vodadu - Error");
     EXPECT_EQ(script.messages[3].prompt,
               "File '" + source + "' not found or some unexpected error.");
-    EXPECT_EQ(oneline, "copy /b part.0 + part.1 + part.2 src.bin\r\n");
+    EXPECT_EQ(oneline, "@pushd \"%~dp0\"\r\n"
+                       "@if exist \"src.bin\" (echo \"src.bin\" exists already: nothing was "
+                       "joined.& goto :eof)\r\n"
+                       "copy /b part.0 + part.1 + part.2 src.bin\r\n");
     EXPECT_EQ(readfile(folder / "src.bin.bat"), oneline);
     EXPECT_EQ(filenames(),
               (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin", "src.bin.bat"}));

@@ -36,7 +36,9 @@ TEST_F(Win32FileLayer, SplitsASourceWithANonAsciiNameInANonAsciiFolder) {
     ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
     splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), bytes);
-    EXPECT_EQ(readfile("caf__&_100%.bin.bat"), "copy /b p.0 + p.1 \"caf__&_100%%.bin\"\r\n");
+    const std::string batch = readfile("caf__&_100%.bin.bat");
+    EXPECT_NE(batch.find("\r\ncopy /b p.0 + p.1 \"caf__&_100%%.bin\"\r\n"), std::string::npos)
+        << batch;
 }
 
 TEST_F(Win32FileLayer, TellsFilesApartByIdentityNotByName) {
@@ -94,11 +96,12 @@ TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
     EXPECT_EQ(names(),
               (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin", "source.bin.bat"}));
     EXPECT_EQ(joinpieces(".", "p", 3), bytes);
+    const std::string joinonly = readfile("source.bin.bat");
+    EXPECT_NE(joinonly.find("\r\ncopy /b p.0 + p.1 + p.2 source.bin\r\n"), std::string::npos);
     appendbatch(state);
     EXPECT_EQ(readfile("source.bin.bat"),
-              "copy /b p.0 + p.1 + p.2 source.bin\r\n"
-              "for %%F in (\"source.bin\") do if not \"%%~zF\"==\"3000\" goto :eof\r\n"
-              "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
+              joinonly + "for %%F in (\"source.bin\") do if not \"%%~zF\"==\"3000\" goto :eof\r\n"
+                         "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
 }
 
 TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {

@@ -1,0 +1,85 @@
+// Colour values on controls. A system colour is resolved from the application palette when
+// it is given and again whenever that palette changes, so that a dark palette switched on
+// while the program runs reaches every box and label, not only the roles left unset.
+#include "window/toolkit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <QWidget>
+
+namespace toolkit {
+
+namespace {
+
+const char* const forecolour_property = "toolkit_forecolour";
+const char* const backcolour_property = "toolkit_backcolour";
+
+// Takes a control; sets its palette roles from the colour values it was given.
+void paint_given_colours(QWidget* control) {
+    QPalette palette = control->palette();
+    if (const QVariant fore = control->property(forecolour_property); fore.isValid())
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, qtcolour(fore.toUInt()));
+    if (const QVariant back = control->property(backcolour_property); back.isValid())
+        palette.setColor(QPalette::Base, qtcolour(back.toUInt()));
+    control->setPalette(palette);
+}
+
+// Repaints a control's given colours when the palette it inherits changes. Setting them
+// is itself a palette change of the control, which must not start another round.
+class PaletteFollower : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool changed = event->type() == QEvent::ApplicationPaletteChange ||
+                             event->type() == QEvent::PaletteChange;
+        if (changed && !painting_ && watched->isWidgetType()) {
+            painting_ = true;
+            paint_given_colours(static_cast<QWidget*>(watched));
+            painting_ = false;
+        }
+        return false;
+    }
+
+private:
+    bool painting_ = false;
+};
+
+void give_colour(QWidget* control, const char* property, Colour colour) {
+    // Owned by the application, so that it outlives every control it follows.
+    static auto* const follower = new PaletteFollower(qApp);
+    control->setProperty(property, QVariant::fromValue(colour));
+    control->installEventFilter(follower);
+    paint_given_colours(control);
+}
+
+} // namespace
+
+QColor qtcolour(Colour colour) {
+    if (colour & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        switch (colour & 0xFFu) {
+        case 0x05:
+            return palette.color(QPalette::Base);
+        case 0x0F:
+            return palette.color(QPalette::Button);
+        case 0x12:
+            return palette.color(QPalette::ButtonText);
+        default:
+            return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(int(colour & 0xFFu), int((colour >> 8) & 0xFFu), int((colour >> 16) & 0xFFu));
+}
+
+void setforecolour(QWidget* control, Colour colour) {
+    give_colour(control, forecolour_property, colour);
+}
+
+void set_box_background(QWidget* control, Colour colour) {
+    give_colour(control, backcolour_property, colour);
+}
+
+} // namespace toolkit
