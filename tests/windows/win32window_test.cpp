@@ -1,6 +1,7 @@
 // The window on its Win32 controls, as Windows shows it: what the controls hold at start,
 // where they lie, the two modes and the floppy size by real mouse messages, the credit
 // line's timer, and the commands with queued answers for the message boxes and dialogs.
+#include "window/neutral/filecommands.h"
 #include "window/neutral/mainwindow.h"
 #include "window/neutral/toolkitscript.h"
 
@@ -8,12 +9,14 @@
 #include "support/files.h"
 #include "support/tempfolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <windows.h>
 
 #include <commctrl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -226,6 +229,53 @@ TEST_F(Win32Window, BrowseAndSaveFillTheBoxesAndMoveTheCurrentFolder) {
     EXPECT_EQ(script.dialogs[0].title, "Vodadu - Select file to split...");
     EXPECT_EQ(script.dialogs[1].title, "Vodadu - Save splitted files as...");
     EXPECT_EQ(script.dialogs[2].presetname, " ");
+}
+
+// Takes file paths; gives the handle of a drop of those files, as Explorer makes one.
+HDROP dropof(const std::vector<fs::path>& files) {
+    std::wstring names;
+    for (const fs::path& file : files)
+        names += file.wstring() + L'\0';
+    names += L'\0';
+    const HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(drop + 1));
+    ::GlobalUnlock(memory);
+    return HDROP(memory);
+}
+
+TEST_F(Win32Window, ADroppedFileOrTheStartFileIsChosenAsByBrowse) {
+    const std::string source = makesource("dropped.bin", 3000);
+    const HWND form = HWND(window.form.native());
+    ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({path_from_utf8(source), "other.bin"})), 0);
+    EXPECT_EQ(window.openfile.text(), "") << "a drop of two files changes nothing";
+    ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({path_from_utf8(source)})), 0);
+    EXPECT_EQ(window.openfile.text(), source);
+    EXPECT_EQ(window.savefile.text(), "dropped.bin");
+    EXPECT_EQ(window.Label8.caption(), "Size is : 2.93KB");
+
+    const std::string missing = utf8_from_path(folder / "missing.bin");
+    open_start_file(window, missing);
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].prompt,
+              "File '" + missing + "' not found or some unexpected error.");
+    EXPECT_EQ(window.openfile.text(), source);
+}
+
+TEST_F(Win32Window, SpaceOnTheLockedBoxSwitchesAndAPresetFillsTheSize) {
+    window.splnum.setfocus();
+    ::SendMessageW(handleof(window.splnum), WM_KEYDOWN, VK_SPACE, 0);
+    ::SendMessageW(handleof(window.splnum), WM_CHAR, L' ', 0);
+    EXPECT_FALSE(readonly(window.splnum));
+    EXPECT_EQ(window.splnum.text(), "");
+    EXPECT_TRUE(readonly(window.splsize));
+    ASSERT_EQ(window.splsize.menu_choices().size(), 5u);
+    EXPECT_EQ(window.splsize.menu_choices()[2].caption, "CD 700 MB");
+    window.splsize.menu_choices()[2].chosen();
+    EXPECT_EQ(window.splsize.text(), "716800");
+    EXPECT_FALSE(readonly(window.splsize));
 }
 
 TEST_F(Win32Window, HelpAndAboutShowTheirTexts) {

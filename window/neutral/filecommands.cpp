@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -27,12 +28,11 @@ template <typename Step> void skipfailure(Step step) {
     }
 }
 
-} // namespace
-
-void browse(frmmain& window) {
+// Runs Browse's steps, the file being picked by pick (the dialog, or a file given).
+template <typename Pick> void browse_with(frmmain& window, Pick pick) {
     window.opnsav.DialogTitle = "Vodadu - Select file to split...";
     window.Label8.setcaption("No File Selected");
-    window.opnsav.Action(toolkit::actionopen);
+    pick();
     window.openfile.settext(window.opnsav.FileName);
     skipfailure([&] {
         const std::int64_t length = filelength(window.openfile.text());
@@ -41,6 +41,30 @@ void browse(frmmain& window) {
     window.opnsav.FileName = "";
     skipfailure([&] { window.savefile.settext(fGetFileNameFromPath(window.openfile.text())); });
     window.openfile.setbackcolour(toolkit::windowbackground);
+}
+
+// Takes a path; gives true when it names a regular file that can be opened for reading.
+bool readable_regular_file(const std::string& path) {
+    const std::filesystem::path file = path_from_utf8(path);
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && std::ifstream(file).is_open();
+}
+
+} // namespace
+
+void browse(frmmain& window) {
+    browse_with(window, [&] { window.opnsav.Action(toolkit::actionopen); });
+}
+
+void choose_source_file(frmmain& window, const std::string& path) {
+    browse_with(window, [&] { window.opnsav.choose_file(path); });
+}
+
+void open_start_file(frmmain& window, const std::string& path) {
+    if (readable_regular_file(path))
+        choose_source_file(window, path);
+    else
+        toolkit::msgbox(source_failure_message(path), toolkit::styleerror, "Vodadu - Error");
 }
 
 void save(frmmain& window) {

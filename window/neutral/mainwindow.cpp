@@ -9,6 +9,16 @@ namespace {
 
 const Font label{9.75}, small{8.25}, bold{9.75, true}, own{};
 
+// The sizes offered in the size box's context menu, in KB.
+struct size_preset_entry {
+    const char* caption;
+    int kilobytes;
+};
+const size_preset_entry size_presets[] = {
+    {"Floppy 1.44 MB", 1400}, {"E-mail 10 MB", 10240},       {"CD 700 MB", 716800},
+    {"DVD 4.7 GB", 4589843},  {"FAT32 limit 4 GB", 4194303},
+};
+
 } // namespace
 
 frmmain::frmmain()
@@ -76,6 +86,11 @@ void frmmain::connectevents() {
     cmdsave.onclick = [this] { save(*this); };
     cmdhelp.onclick = [] { showhelp(); };
     cmdabout.onclick = [] { showabout(); };
+    for (const size_preset_entry& preset : size_presets)
+        splsize.add_menu_choice(preset.caption, [this, kilobytes = preset.kilobytes] {
+            choose_size_preset(kilobytes);
+        });
+    form.accept_file_drops([this](const std::string& path) { choose_source_file(*this, path); });
 }
 
 void frmmain::load() {

@@ -47,6 +47,8 @@ public:
     void floppysize();
     // Timer of Timer1: one step of the credit line.
     void credittick();
+    // A size chosen in splsize's context menu: as the double click, with that size.
+    void choose_size_preset(int kilobytes);
 
 private:
     void connectevents();

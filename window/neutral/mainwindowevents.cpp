@@ -45,6 +45,11 @@ void frmmain::floppysize() {
     splsize.settext(std::to_string(1400));
 }
 
+void frmmain::choose_size_preset(int kilobytes) {
+    switchtosizemode();
+    splsize.settext(std::to_string(kilobytes));
+}
+
 void frmmain::credittick() {
     ++scrollpos;
     Timer1.setinterval(100);

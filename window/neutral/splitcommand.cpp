@@ -57,8 +57,8 @@ void showrefusal(frmmain& window, const Refusal& refusal) {
 }
 
 void showfailure(frmmain& window) {
-    toolkit::msgbox("File '" + window.openfile.text() + "' not found or some unexpected error.",
-                    toolkit::styleerror, "Vodadu - Error");
+    toolkit::msgbox(source_failure_message(window.openfile.text()), toolkit::styleerror,
+                    "Vodadu - Error");
     window.openfile.setbackcolour(toolkit::attention);
     window.openfile.setfocus();
 }

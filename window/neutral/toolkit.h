@@ -52,6 +52,10 @@ public:
     void set_focus_order(const std::vector<Control*>& order);
     // Any request to close the window (the close box, Alt+F4, the system menu).
     std::function<void()> onclose;
+    std::function<void(const std::string&)> onfiledrop;
+    // Takes what runs when one file (full path, UTF-8) is dropped on the window; any other
+    // drop changes nothing.
+    void accept_file_drops(std::function<void(const std::string&)> dropped);
 
     void* native() const { return native_; }
     const Font& font() const { return font_; }
@@ -122,7 +126,8 @@ public:
 };
 
 // A one-line text box that can be locked: a locked box refuses typing but still reports
-// clicks and double clicks, the first click of a double click raising onclick too.
+// clicks and double clicks, the first click of a double click raising onclick too; Space
+// on a locked box counts as a click, so that the keyboard can unlock it.
 class TextBox : public Control {
 public:
     TextBox(Window& window, const char* name, Twips where, Font font, const std::string& tooltip);
@@ -136,12 +141,21 @@ public:
     void setforecolour(Colour colour);
     // Limits typing to this many characters.
     void setmaxlength(int characters);
+    // Takes a caption and what it does; adds it to the box's context menu, above the
+    // editing commands.
+    void add_menu_choice(const std::string& caption, std::function<void()> chosen);
+    struct menu_choice_entry {
+        std::string caption;
+        std::function<void()> chosen;
+    };
+    const std::vector<menu_choice_entry>& menu_choices() const { return menu_choices_; }
 
     std::function<void()> onclick;
     std::function<void()> ondblclick;
 
 private:
     bool locked_ = false;
+    std::vector<menu_choice_entry> menu_choices_;
     Colour backcolour_ = windowbackground;
     Colour forecolour_ = 0x80000008; // window text
 };

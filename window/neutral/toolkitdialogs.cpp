@@ -45,10 +45,13 @@ void CommonDialog::Action(int action) {
         chosen = scriptedfile(*script, {DialogTitle, action, FileName});
     else
         chosen = shown_file_dialog(owner_, DialogTitle, action, FileName);
-    if (!chosen)
-        return;
+    if (chosen)
+        choose_file(*chosen);
+}
+
+void CommonDialog::choose_file(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::absolute(path_from_utf8(*chosen), error);
+    const std::filesystem::path file = std::filesystem::absolute(path_from_utf8(path), error);
     FileName = utf8_from_path(std::filesystem::path(file).make_preferred());
     // The pieces and the batch file are written by bare name into this folder.
     std::filesystem::current_path(file.parent_path(), error);

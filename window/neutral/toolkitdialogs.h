@@ -39,6 +39,8 @@ public:
     // FileName. On a chosen file FileName becomes its full path and the process's current
     // directory becomes its folder; a cancel leaves FileName as it stood and is no failure.
     void Action(int action);
+    // Takes a path; does what choosing that file in the dialog does.
+    void choose_file(const std::string& path);
 
 private:
     Window& owner_;

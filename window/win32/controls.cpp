@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <shellapi.h>
+#include <windowsx.h>
 
 namespace toolkit {
 
@@ -69,6 +71,19 @@ LRESULT CALLBACK windowproc(HWND handle, UINT message, WPARAM wparam, LPARAM lpa
             ::SetFocus(focusbeforedeactivation);
         }
         return 0;
+    case WM_DROPFILES: {
+        const auto drop = HDROP(wparam);
+        auto* window = reinterpret_cast<Window*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+        if (window && window->onfiledrop && ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+            std::wstring path(::DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+            path.resize(::DragQueryFileW(drop, 0, path.data(), UINT(path.size())));
+            const DWORD attributes = ::GetFileAttributesW(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                window->onfiledrop(narrow(path));
+        }
+        ::DragFinish(drop);
+        return 0;
+    }
     case WM_TIMER:
         if (auto found = timers.find(wparam); found != timers.end() && found->second->ontick)
             found->second->ontick();
@@ -154,12 +169,49 @@ void fitcaption(Label& label, const std::string& caption) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Takes a text box with menu choices and where the menu was asked for (-1, -1 from the
+// keyboard); shows its choices above the editing commands and runs the one chosen.
+void showcontextmenu(TextBox& box, LPARAM where) {
+    const HWND handle = HWND(box.native());
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (at.x == -1 && at.y == -1) {
+        at = {0, 0};
+        ::ClientToScreen(handle, &at);
+    }
+    const HMENU menu = ::CreatePopupMenu();
+    const auto& choices = box.menu_choices();
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        ::AppendMenuW(menu, MF_STRING, i + 1, widen(choices[i].caption).c_str());
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    // The editing commands, by the messages the box takes for them.
+    const struct {
+        const wchar_t* caption;
+        UINT message;
+    } edits[] = {{L"&Undo", WM_UNDO},   {L"Cu&t", WM_CUT},      {L"&Copy", WM_COPY},
+                 {L"&Paste", WM_PASTE}, {L"&Delete", WM_CLEAR}, {L"Select &All", EM_SETSEL}};
+    const UINT editbase = 1000;
+    for (UINT i = 0; i < std::size(edits); ++i) {
+        const bool writes = edits[i].message != WM_COPY && edits[i].message != EM_SETSEL;
+        ::AppendMenuW(menu, MF_STRING | (box.locked() && writes ? MF_GRAYED : 0), editbase + i,
+                      edits[i].caption);
+    }
+    const UINT chosen = UINT(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen >= 1 && chosen <= choices.size())
+        choices[chosen - 1].chosen();
+    else if (chosen >= editbase && chosen < editbase + std::size(edits))
+        ::SendMessageW(handle, edits[chosen - editbase].message, 0,
+                       edits[chosen - editbase].message == EM_SETSEL ? -1 : 0);
+}
+
 // Text boxes report clicks and double clicks: the first click of a double click raises
 // onclick on its release, the second press ondblclick and its release nothing.
 LRESULT CALLBACK textboxproc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                              DWORD_PTR data) {
     auto* box = reinterpret_cast<TextBox*>(data);
     static bool releasingdoubleclick = false;
+    static bool spacewasclick = false;
     switch (message) {
     case WM_LBUTTONDOWN:
         releasingdoubleclick = false;
@@ -179,6 +231,29 @@ LRESULT CALLBACK textboxproc(HWND handle, UINT message, WPARAM wparam, LPARAM lp
             box->onclick();
         return result;
     }
+    case WM_KEYDOWN:
+        spacewasclick = false;
+        if (wparam == VK_SPACE && box->locked() && ::GetKeyState(VK_SHIFT) >= 0 &&
+            ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+            spacewasclick = true;
+            if (box->onclick)
+                box->onclick();
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The Space that counted as a click types nothing, though the box is unlocked now.
+        if (wparam == L' ' && spacewasclick) {
+            spacewasclick = false;
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (!box->menu_choices().empty()) {
+            showcontextmenu(*box, lparam);
+            return 0;
+        }
+        break;
     }
     return ::DefSubclassProc(handle, message, wparam, lparam);
 }
@@ -237,6 +312,11 @@ Window::~Window() {
     ::DestroyWindow(HWND(native_));
     if (mainhwnd == native_)
         mainhwnd = nullptr;
+}
+
+void Window::accept_file_drops(std::function<void(const std::string&)> dropped) {
+    onfiledrop = std::move(dropped);
+    ::DragAcceptFiles(HWND(native_), TRUE);
 }
 
 void Window::show() {
@@ -396,6 +476,10 @@ Timer::Timer(Window& window, const char* name, int interval)
 Timer::~Timer() {
     ::KillTimer(HWND(window_.native()), UINT_PTR(this));
     timers.erase(UINT_PTR(this));
+}
+
+void TextBox::add_menu_choice(const std::string& caption, std::function<void()> chosen) {
+    menu_choices_.push_back({caption, std::move(chosen)});
 }
 
 void Timer::setinterval(int milliseconds) {
