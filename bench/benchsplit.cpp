@@ -1,8 +1,9 @@
 // Splits one file as the window's Split command does, without the window:
-//   vodadu_bench size|number TEXT SOURCE PIECES
-// makes the plan from the size (KB) or number text, writes the pieces and the batch file
-// into the current folder, and prints the piece count, the longest time without an event
-// pump and the peak resident memory.
+//   vodadu_bench size|number TEXT SOURCE PIECES [--no-hashes]
+// makes the plan from the size (KB) or number text, writes the pieces, the batch file and
+// the join script with the pieces' SHA-256 (--no-hashes: no join script and no hashes, to
+// measure what they cost) into the current folder, and prints the piece count, the longest time
+// without an event pump and the peak resident memory.
 #include "bench/peakmemory.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -35,8 +36,9 @@ private:
 };
 
 // Takes the command line; fills the settings from it, giving false when it is not understood.
-bool readsettings(int argc, char** argv, SplitSettings& settings) {
-    if (argc != 5)
+bool readsettings(int argc, char** argv, SplitSettings& settings, bool& hashes) {
+    hashes = argc == 5;
+    if (argc != 5 && (argc != 6 || std::string_view(argv[5]) != "--no-hashes"))
         return false;
     const std::string_view mode = argv[1];
     if (mode == "size") {
@@ -66,8 +68,9 @@ int refused(const PlanOutcome& outcome) {
 
 int main(int argc, char** argv) {
     SplitSettings settings;
-    if (!readsettings(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: %s size|number TEXT SOURCE PIECES\n", argv[0]);
+    bool hashes = true;
+    if (!readsettings(argc, argv, settings, hashes)) {
+        std::fprintf(stderr, "usage: %s size|number TEXT SOURCE PIECES [--no-hashes]\n", argv[0]);
         return 2;
     }
     SplitState state;
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
     PumpWatch watch;
     try {
         splitfile(settings.sourcepath, settings.piecespath, plan->partsize, plan->partcount,
-                  plan->filesize, state, SplitReports{{}, {}, [&watch] { watch.pump(); }});
+                  plan->filesize, state, SplitReports{{}, {}, [&watch] { watch.pump(); }}, hashes);
     } catch (const SevereFailure& failure) {
         std::fprintf(stderr, "severe failure: %s\n", failure.what());
         return 1;

@@ -46,3 +46,13 @@ numberpieceshold() {
     for ((i = 0; i < count; i++)); do cat "$ours/$base.$i"; done | cmp -s - "$source" ||
         { echo "the pieces $base.* joined differ from $source" >&2; return 1; }
 }
+
+# Takes the engine's folder, the join target and the source; checks that the join script
+# written beside the pieces joins them into exactly the source, and removes the joined file.
+shellscriptjoins() {
+    local ours=$1 target=$2 source=$3
+    sh "$ours/$target.sh" >/dev/null || { echo "$ours/$target.sh failed" >&2; return 1; }
+    cmp -s "$ours/$target" "$source" ||
+        { echo "$ours/$target.sh joined a file that differs from $source" >&2; return 1; }
+    rm -f "$ours/$target"
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Benchmarks the engine (bench/vodadu_bench, no window) against GNU split and cp on freshly
-# written random files, alternating the three over several rounds, and prints a table of
-# medians. Checks the engine's pieces on the way.
-#   bench/run.sh [--big] [--rounds N]
+# Benchmarks the engine (bench/vodadu_bench, no window), with and without the pieces' SHA-256
+# and the join script S.sh, against GNU split and cp on freshly written random files,
+# alternating the four over several rounds, and prints a table of medians. Checks the
+# engine's pieces and its S.sh on the way.
+#   bench/run.sh [--big] [--rounds N] [--disk]
 # --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted).
+# --disk times each tool up to the end of a sync after it, so that the data is on the disk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/checks.sh"
@@ -11,11 +13,13 @@ export LC_ALL=C
 
 rounds=5
 big=0
+disk=0
 while [[ $# -gt 0 ]]; do
     case $1 in
     --big) big=1 ;;
+    --disk) disk=1 ;;
     --rounds) rounds=$2; shift ;;
-    *) echo "usage: $0 [--big] [--rounds N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--big] [--rounds N] [--disk]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -44,15 +48,18 @@ now() {
     echo "${t/./}"
 }
 
-# Takes a folder and a command; empties the folder, runs the command in it and appends its
-# wall time (microseconds) to the file <folder>.time. Its output goes to <folder>.output.
+# Takes a folder and a command; empties the folder, flushes what earlier tools left waiting
+# for the disk (untimed, so that no tool pays for another's writes), runs the command in it
+# and appends its wall time (microseconds) to the file <folder>.time. Its output goes to
+# <folder>.output. With --disk the time runs on to the end of a sync after the command.
 timed() {
     local folder=$1 start end
     shift
     rm -rf "$folder"
     mkdir "$folder"
+    sync
     start=$(now)
-    (cd "$folder" && "$@") >"$folder.output"
+    (cd "$folder" && "$@" && if ((disk)); then sync; fi) >"$folder.output"
     end=$(now)
     echo $((end - start)) >>"$folder.time"
 }
@@ -80,16 +87,19 @@ benchcase() {
     shift 4
     local source=$work/source
     randomfile "$source" "$size"
-    rm -f "$work"/*.time "$work"/*.output "$work/engine.kib" "$work/engine.gap"
+    rm -f "$work"/*.time "$work"/*.output "$work"/*.kib "$work"/*.gap
     for ((r = 0; r < rounds; r++)); do
         # Each round starts with another tool, so that none always runs right after another.
-        order=(engine split cp engine split)
-        for tool in "${order[@]:r % 3:3}"; do
+        order=(engine split bare cp engine split bare)
+        for tool in "${order[@]:r % 4:4}"; do
             case $tool in
-            engine) timed "$work/engine" "$bench" "$mode" "$text" "$source" part
-                read -r _ gap kib <"$work/engine.output"
-                echo "${gap#gap_us=}" >>"$work/engine.gap"
-                echo $((${kib#peak_kib=} - idlekib)) >>"$work/engine.kib" ;;
+            engine | bare)
+                local flags=()
+                [[ $tool == bare ]] && flags=(--no-hashes)
+                timed "$work/$tool" "$bench" "$mode" "$text" "$source" part "${flags[@]}"
+                read -r _ gap kib <"$work/$tool.output"
+                echo "${gap#gap_us=}" >>"$work/$tool.gap"
+                echo $((${kib#peak_kib=} - idlekib)) >>"$work/$tool.kib" ;;
             split) timed "$work/split" split "$@" "$source" ;;
             cp) timed "$work/cp" cp "$source" copy
                 rm -rf "$work/cp" ;;
@@ -101,14 +111,19 @@ benchcase() {
             else
                 numberpieceshold "$work/engine" part "$text" "$source"
             fi
+            shellscriptjoins "$work/engine" source "$source"
         fi
-        rm -rf "$work/engine" "$work/split"
+        rm -rf "$work/engine" "$work/bare" "$work/split"
     done
-    local gap="-"
-    [[ $mode == size ]] && gap="$(median <"$work/engine.gap" | awk '{ printf "%.1f", $1 / 1000 }') ms"
-    echo "| $title | $(medianms engine) ms | $(medianms split) ms | $(medianms cp) ms" \
-        "| $(medianratio engine split) | $(medianratio engine cp)" \
-        "| $(median <"$work/engine.kib") KiB | $gap |"
+    for tool in engine bare; do
+        local gap="-" with="with hashes"
+        [[ $tool == bare ]] && with="without hashes"
+        [[ $mode == size ]] && gap="$(median <"$work/$tool.gap" | awk '{ printf "%.1f", $1 / 1000 }') ms"
+        echo "| $title, $with | $(medianms $tool) ms | $(medianms split) ms | $(medianms cp) ms" \
+            "| $(medianratio $tool split) | $(medianratio $tool cp)" \
+            "| $(median <"$work/$tool.kib") KiB | $gap |"
+    done
+    echo "| (engine with hashes / without, per round) | $(medianratio engine bare) | | | | | | |"
     rm -f "$source"
 }
 
@@ -118,4 +133,6 @@ if ((big)); then
     benchcase '3: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
 fi
 echo
-echo "Medians of $rounds rounds; idle bench program: $idlekib KiB peak RSS."
+timing="Medians of $rounds rounds"
+((disk)) && timing+=", each tool timed up to the end of a sync after it"
+echo "$timing; idle bench program: $idlekib KiB peak RSS."

@@ -4,13 +4,17 @@
 #include "engine/basename.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
+#include "engine/piecehashpool.h"
 #include "engine/piecewriter.h"
 #include "engine/scratchfolder.h"
+#include "engine/shelljoinrun.h"
+#include "engine/shellscript.h"
 #include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -38,14 +42,16 @@ fs::path runfolder() {
     return folder;
 }
 
-// Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
-// and reports it.
+// Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
+// any); writes every piece into the scratch folder and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
-                 std::int64_t filesize, const SplitReports& reports) {
+                 std::int64_t filesize, const SplitReports& reports, PieceHashPool* hashes) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
         const fs::path entry = scratch.entry(i);
+        if (hashes)
+            hashes->release(i);
         try {
             writepart(source, entry, range.first, range.last);
         } catch (const SevereFailure& failure) {
@@ -82,9 +88,9 @@ void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
         scratch.move_into_place(static_cast<int>(i), targets[i], source);
 }
 
-// Takes the run's batch file and the source; removes a file of that name left by an earlier
-// run, so that a run that stops early leaves no batch file that would join its new pieces
-// with old ones. One that is the source itself stays, for the run to refuse.
+// Takes the run's batch file (or join script) and the source; removes a file of that name
+// left by an earlier run, so that a run that stops early leaves no batch file that would join
+// its new pieces with old ones. One that is the source itself stays, for the run to refuse.
 void removeoldbatch(const fs::path& batch, const fs::path& source) {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(batch, error)) || same_file_at(batch, source))
@@ -113,7 +119,8 @@ PieceRange piecerange(int index, int count, double partsize, std::int64_t filesi
 }
 
 void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
-               double partcount, double filesize, SplitState& state, const SplitReports& reports) {
+               double partcount, double filesize, SplitState& state, const SplitReports& reports,
+               bool with_shell_script) {
     // The folder and the source are fixed now, so that a dialog that moves the current
     // folder during the run or before appendbatch changes nothing.
     state.folder = runfolder();
@@ -124,6 +131,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     state.filesize = filesize;
     state.partindex = 0;
     state.batchtext.clear();
+    state.piece_sha256_hashes.clear();
     try {
         const RunFolderLock lock(state.folder);
         // The source is read through this one handle, so that every piece comes from the
@@ -138,14 +146,28 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         std::vector<fs::path> outputs = piecepaths(state.folder, state.piecename, count);
         outputs.push_back(state.folder / (basenameof(sourcepath) + ".bat"));
         removeoldbatch(outputs.back(), sourcefile);
+        if (with_shell_script) {
+            outputs.push_back(state.folder / shell_script_name(basenameof(sourcepath)));
+            removeoldbatch(outputs.back(), sourcefile);
+        }
         // A name that cannot take its output is found before anything is written.
         for (const fs::path& output : outputs)
             check_output_name(output, sourcefile);
         ScratchFolder scratch(state.folder);
-        writepieces(source, scratch, state, std::llround(filesize), reports);
+        std::optional<PieceHashPool> hashes;
+        if (with_shell_script)
+            hashes.emplace(source, plan_piece_ranges(state));
+        writepieces(source, scratch, state, std::llround(filesize), reports,
+                    hashes ? &*hashes : nullptr);
+        if (hashes)
+            state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
-        scratch.write_text_entry(count, batchtext, outputs.back());
+        scratch.write_text_entry(count, batchtext, outputs[count]);
+        if (with_shell_script) {
+            scratch.write_text_entry(count + 1, run_shell_script(state, false), outputs.back());
+            make_file_executable(scratch.entry(count + 1), outputs.back());
+        }
         checksourceunchanged(source, opened);
         placeoutputs(scratch, outputs, sourcefile);
         state.batchtext = batchtext;
@@ -166,8 +188,21 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 
 void appendbatch(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
-    write_whole_file(state.folder / (state.basename + ".bat"),
-                     state.batchtext + guardline(state.basename, state.filesize) +
-                         deletelines(state.piecename, state.basename, count),
-                     state.source);
+    const fs::path batch = state.folder / (state.basename + ".bat");
+    const std::string batchtext = state.batchtext + guardline(state.basename, state.filesize) +
+                                  deletelines(state.piecename, state.basename, count);
+    if (state.piece_sha256_hashes.empty()) {
+        write_whole_file(batch, batchtext, state.source);
+        return;
+    }
+    // Both files are written aside first, so that a failure leaves both as they were.
+    const fs::path script = state.folder / shell_script_name(state.basename);
+    check_output_name(batch, state.source);
+    check_output_name(script, state.source);
+    ScratchFolder scratch(state.folder);
+    scratch.write_text_entry(0, batchtext, batch);
+    scratch.write_text_entry(1, run_shell_script(state, true), script);
+    make_file_executable(scratch.entry(1), script);
+    scratch.move_into_place(0, batch, state.source);
+    scratch.move_into_place(1, script, state.source);
 }

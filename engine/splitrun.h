@@ -37,8 +37,12 @@ PieceRange piecerange(int index, int count, double partsize, std::int64_t filesi
 // (see ScratchFolder) and put in place only once all are whole, so a run that fails or is
 // stopped leaves no output of its own; a batch file S.bat of an earlier run is removed
 // first, other files of an earlier run stay as they were.
+// Beside S.bat it writes S.sh, the join script for POSIX shells, from the SHA-256 of every
+// piece (left in state.piece_sha256_hashes); only the benchmark passes with_shell_script =
+// false, to measure what the hashes cost.
 void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
-               double partcount, double filesize, SplitState& state, const SplitReports& reports);
+               double partcount, double filesize, SplitState& state, const SplitReports& reports,
+               bool with_shell_script = true);
 
 // Takes a path; sets state.basename to its base name character by character, letting
 // pending events run through pump (if any) after each character.
@@ -46,6 +50,7 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 
 // Takes the state of a completed run; writes its batch file anew, whole: the run's lines, the
 // line that stops unless the joined file is complete, a "del " line for every piece and the
-// line that deletes the batch file. Throws FileFailure naming the batch file; the batch file
-// is then left as it was.
+// line that deletes the batch file; and its S.sh anew, with the lines that delete the pieces
+// and the script after the join. Throws FileFailure naming the file; both files are then
+// left as they were.
 void appendbatch(const SplitState& state);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The variables that the window owns and the engine reads and writes: the plan of the
 // last Split and what the last split run left behind for appendbatch.
@@ -16,4 +17,5 @@ struct SplitState {
     std::filesystem::path folder; // folder in which the last run wrote its files
     std::filesystem::path source; // the last run's source, by absolute path
     std::string batchtext;        // the batch file as the last run wrote it (empty: none)
+    std::vector<std::string> piece_sha256_hashes; // the last run's pieces, in piece order
 };

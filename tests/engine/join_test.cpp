@@ -208,9 +208,11 @@ TEST_F(JoinBatch, JoinsInItsOwnFolderWhateverTheCurrentOne) {
     for (const char* name : folders) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(readfile(folder / name / "x.bin") == bytes) << run.output;
-        // The guard and the delete lines, too, read the batch file's own folder.
+        // The guard and the delete lines, too, read the batch file's own folder; they leave
+        // the join script for POSIX shells alone.
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / name), fs::directory_iterator()),
-                  1);
+                  2);
+        EXPECT_TRUE(fs::exists(folder / name / "x.bin.sh"));
     }
 }
 
@@ -248,6 +250,7 @@ TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
         SCOPED_TRACE(c.sourcename);
         EXPECT_TRUE(fs::exists(c.joined) && readfile(c.joined) == bytes) << run.output;
         fs::remove(c.joined);
+        fs::remove(std::string(c.joined) + ".sh");
     }
     EXPECT_EQ(readfile("Wow.mp3"), "a file of the user's");
     fs::remove("Wow.mp3");

@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -138,12 +139,15 @@ TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
     writefile("source.bin", randombytes(402));
     splitfile("source.bin", "p", 100.5, 4, 402, state, recorder());
-    // getfilename pumps once per character: once for "p", ten times for "source.bin".
-    std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
-                                         "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
-                                         "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
-    expected.insert(expected.end(), 10, "pump 4");
-    EXPECT_EQ(events, expected);
+    // getfilename pumps once per character: once for "p", ten times for "source.bin". While
+    // the last piece's SHA-256 is still being computed, the run may pump a few times more.
+    const std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
+                                               "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
+                                               "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
+    ASSERT_GE(events.size(), expected.size() + 10);
+    EXPECT_EQ(std::vector(events.begin(), events.begin() + expected.size()), expected);
+    EXPECT_EQ(std::count(events.begin() + expected.size(), events.end(), "pump 4"),
+              events.end() - events.begin() - expected.size());
 }
 
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
@@ -226,20 +230,22 @@ class SplitAfterEarlierRun : public SplitFile {
 protected:
     const std::string abytes = randombytes(3000, 1);
     const std::string bbytes = randombytes(3000, 2);
-    std::string abatch;
+    std::string abatch, ascript;
 
     void SetUp() override {
         writefile("a.bin", abytes);
         splitfile("a.bin", "p", 1000, 3, 3000, state, {});
         appendbatch(state);
         abatch = readfile("a.bin.bat");
+        ascript = readfile("a.bin.sh");
         writefile("b.bin", bbytes);
         // Long unchanged, as most sources are: a rewrite cannot keep its time.
         fs::last_write_time("b.bin", fs::last_write_time("b.bin") - std::chrono::hours(1));
     }
 
     // Takes the failure of the later run; checks that it names the file and that the
-    // earlier run's files are as they were, with nothing else written.
+    // earlier run's files (its join script a.bin.sh always among them) are as they were,
+    // with nothing else written.
     void expectearlierrunkept(const std::function<void()>& laterrun, const fs::path& named,
                               const std::set<std::string>& files) {
         try {
@@ -251,7 +257,10 @@ protected:
         }
         EXPECT_TRUE(joinpieces(".", "p", 3) == abytes);
         EXPECT_EQ(readfile("a.bin.bat"), abatch);
-        EXPECT_EQ(filenames(), files);
+        EXPECT_EQ(readfile("a.bin.sh"), ascript);
+        std::set<std::string> kept = files;
+        kept.insert("a.bin.sh");
+        EXPECT_EQ(filenames(), kept);
     }
 };
 
@@ -354,6 +363,7 @@ TEST_F(SplitFile, AppendbatchThatFailsLeavesTheOneLineBatchWhole) {
     writefile("source.bin", randombytes(3000));
     splitfile("source.bin", "p", 1000, 3, 3000, state, {});
     const std::string oneline = readfile("source.bin.bat");
+    const std::string script = readfile("source.bin.sh");
     // A file-size limit between the one line and the whole batch file, as a full disk.
     struct rlimit limit {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -370,8 +380,9 @@ TEST_F(SplitFile, AppendbatchThatFailsLeavesTheOneLineBatchWhole) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldxfsz);
     EXPECT_EQ(readfile("source.bin.bat"), oneline);
-    EXPECT_EQ(filenames(),
-              (std::set<std::string>{"p.0", "p.1", "p.2", "source.bin", "source.bin.bat"}));
+    EXPECT_EQ(readfile("source.bin.sh"), script);
+    EXPECT_EQ(filenames(), (std::set<std::string>{"p.0", "p.1", "p.2", "source.bin",
+                                                  "source.bin.bat", "source.bin.sh"}));
 }
 
 TEST_F(SplitFile, TreatsASourceShorterThanPlannedAsSevere) {

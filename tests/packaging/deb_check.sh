@@ -41,9 +41,10 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C so
 [[ "$files" == "$expected_files" ]] ||
     fail "$deb ships the wrong files:"$'\n'"$files"$'\n'"expected:"$'\n'"$expected_files"
 
-# The binary links Qt 6 Widgets, Gui and Core, libxcb and the C/C++ runtimes; the
+# The binary links Qt 6 Widgets, Gui and Core, libxcb, libcrypto and the C/C++ runtimes; the
 # package must name exactly their runtime packages (alternatives included), and Tahoma's.
-allowed=" libc6 libgcc-s1 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-wine "
+allowed=" libc6 libgcc-s1 libstdc++6 libssl3 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1"
+allowed+=" fonts-wine "
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/')
 for name in $names; do

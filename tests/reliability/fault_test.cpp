@@ -1,6 +1,7 @@
 // Faults of the file system and the kernel during a split, made with strace, ulimit, a small
 // file system and non-regular sources. Whatever happens: the source keeps its bytes, nothing
 // is reported done, no batch file is left, and the failure comes back to the caller.
+#include "engine/shellscript.h"
 #include "support/files.h"
 #include "support/shell.h"
 #include "support/tempfolder.h"
@@ -82,9 +83,11 @@ protected:
         EXPECT_EQ(got.signal, 0) << got.output;
         EXPECT_EQ(got.exitcode, status) << got.output;
         EXPECT_FALSE(got.outcome.starts_with("done")) << got.output;
-        // A batch file may be there only when it is the source itself, left untouched.
+        // A batch file or join script may be there only when it is the source itself,
+        // left untouched.
         for (const std::string& name : got.files)
-            EXPECT_FALSE(name.ends_with(".bat") && !fs::equivalent(run / name, source))
+            EXPECT_FALSE((name.ends_with(".bat") || name.ends_with(".sh")) &&
+                         !fs::equivalent(run / name, source))
                 << name << " left after: " << got.outcome;
         EXPECT_TRUE(readfile(source) == sourcebytes) << "the source changed";
     }
@@ -96,12 +99,27 @@ protected:
 // The two ways the piece writer copies: the kernel's in-place copy and the block path.
 const bool bothpaths[] = {false, true};
 
+// Takes a strace fault on write counted from the first write of a thread ("write:...:when=N");
+// gives it counted as in this build. AddressSanitizer tests a memory range by a write into a
+// pipe of its own, once in the main thread before it starts the first thread (the run's
+// hashing workers) and once at the start of each: those writes are counted, and must not be
+// the ones that fail.
+std::string counted_in_this_build(const std::string& inject) {
+#ifdef __SANITIZE_ADDRESS__
+    const std::size_t when = inject.find(":when=");
+    if (inject.starts_with("write:") && when != std::string::npos)
+        return inject.substr(0, when) +
+               ":when=" + std::to_string(std::stoi(inject.substr(when + 6)) + 1);
+#endif
+    return inject;
+}
+
 // Takes a strace fault and the path it concerns (empty: any); gives the strace prefix that
 // injects it and writes its trace beside the run. LeakSanitizer, in the sanitizer build,
 // cannot work under ptrace, so it is turned off there.
 std::string stracewith(const std::string& inject, const fs::path& path, const fs::path& trace) {
     return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
-           shellword(trace.string()) + " -e inject=" + inject +
+           shellword(trace.string()) + " -e inject=" + counted_in_this_build(inject) +
            (path.empty() ? "" : " -P " + shellword(path.string()));
 }
 
@@ -120,8 +138,9 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
     // faults on them are injected by count: strace counts each system call on its own. Piece
     // 0 starts on a page and goes by copy_file_range, the later ones by splice (source to pipe,
     // pipe to piece); on the block path each piece of 10000 bytes is one write, and so is the
-    // batch file. A kernel copy that moves nothing at first hands over to the block path,
-    // which must then find the end too.
+    // batch file, and then so is the join script. A kernel copy that moves nothing at first
+    // hands over to the block path, which must then find the end too. Only the pieces'
+    // SHA-256 read the source with pread64, each piece on a thread (strace counts per thread).
     // clang-format off
     const struct {
         const char* name;
@@ -135,6 +154,8 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
         {"device error reading piece 1",  "splice:error=EIO",                    "read:error=EIO:when=2",     true,  "source.bin"},
         {"source ends early in piece 1",  "splice,read:retval=0",                "read:retval=0:when=2",      true,  "source.bin"},
         {"full disk on the batch file",   "write:error=ENOSPC:when=1",           "write:error=ENOSPC:when=4", false, "source.bin.bat"},
+        {"full disk on the join script",  "write:error=ENOSPC:when=2",           "write:error=ENOSPC:when=5", false, "source.bin.sh"},
+        {"device error hashing a piece",  "pread64:error=EIO",                   "pread64:error=EIO",         true,  "source.bin"},
     };
     // clang-format on
     for (const auto& c : cases)
@@ -208,28 +229,46 @@ TEST_F(Faults, AFileSizeLimitIsASevereFailureNotTheEndOfTheProcess) {
     }
 }
 
+// Takes the join target and the names of 200 pieces of 4096 bytes; gives the length of their
+// join script without and with its delete part.
+std::pair<std::size_t, std::size_t> scriptlengths(const std::string& target) {
+    ShellJoin join{target, {}, false};
+    for (int i = 0; i < 200; ++i)
+        join.pieces.push_back({"pp." + std::to_string(i), 4096, std::string(64, '0')});
+    const std::size_t without = shell_join_script(join).size();
+    join.delete_after_join = true;
+    return {without, shell_join_script(join).size()};
+}
+
 TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
-    // 200 pieces of 4096 bytes, each within 8 blocks of 512 bytes (sh counts so); the batch
-    // file with its delete lines is longer.
-    const fs::path named = folder / "in" / "xxxxxxxxxxxx.bin";
+    // 200 pieces of 4096 bytes, each within the limit; the join script S.sh is the longest
+    // output. The source's name is chosen so that a limit in blocks of 512 bytes (sh counts
+    // so) lets the run write its S.sh but not appendbatch its longer one.
+    std::string name = "x.bin";
+    while (scriptlengths(name).first / 512 == scriptlengths(name).second / 512 ||
+           scriptlengths(name).first % 512 == 0)
+        name = "x" + name;
+    const std::string limit = std::to_string(scriptlengths(name).first / 512 + 1);
+    const fs::path named = folder / "in" / name;
     bytes = randombytes(819200, 5);
     writefile(named, bytes);
     for (const bool blocks : bothpaths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
-        const DriverRun got = drive("ulimit -f 8 &&", {"size", "4", named.string(), "pp"}, blocks);
+        const DriverRun got =
+            drive("ulimit -f " + limit + " &&", {"size", "4", named.string(), "pp"}, blocks);
         EXPECT_EQ(got.exitcode, appendfailed) << got.output;
-        EXPECT_NE(got.outcome.find("xxxxxxxxxxxx.bin.bat': cannot write: File too large"),
-                  std::string::npos)
+        EXPECT_NE(got.outcome.find(name + ".sh': cannot write: File too large"), std::string::npos)
             << got.outcome;
-        const std::string batch = readfile(run / "xxxxxxxxxxxx.bin.bat");
-        // The batch file as the run left it: its two opening lines and the copy line, no
-        // delete line.
+        const std::string batch = readfile(run / (name + ".bat"));
+        // Both files as the run left them. The batch file: its two opening lines and the copy
+        // line, no delete line.
         const std::size_t copyline = batch.find("\r\ncopy /b pp.0 + pp.1 + ");
         ASSERT_NE(copyline, std::string::npos) << batch;
-        EXPECT_TRUE(batch.ends_with(" + pp.199 xxxxxxxxxxxx.bin\r\n")) << batch;
+        EXPECT_TRUE(batch.ends_with(" + pp.199 " + name + "\r\n")) << batch;
         EXPECT_EQ(batch.find("\r\n", copyline + 2), batch.size() - 2) << batch;
         EXPECT_EQ(batch.find("del "), std::string::npos) << batch;
-        EXPECT_EQ(got.files.size(), 201u) << got.output;
+        EXPECT_EQ(readfile(run / (name + ".sh")).size(), scriptlengths(name).first);
+        EXPECT_EQ(got.files.size(), 202u) << got.output;
         EXPECT_TRUE(readfile(named) == bytes);
     }
 }
@@ -352,6 +391,7 @@ TEST_F(Interrupted, AStoppedRunOrASecondRunLeavesNoBatchFileJoiningAWrongFile) {
         EXPECT_TRUE(joinpieces(in, "p", 3) == abytes);
         EXPECT_EQ(readfile(in / "a.bin.bat"), abatch);
         EXPECT_FALSE(fs::exists(in / "b.bin.bat"));
+        EXPECT_FALSE(fs::exists(in / "b.bin.sh"));
         // Only SIGKILL leaves the scratch folder behind; it holds no name a batch file uses.
         const std::vector<fs::path> left = scratchfolders(in);
         EXPECT_EQ(left.size(), signal == SIGKILL ? 1u : 0u);
@@ -378,11 +418,12 @@ TEST_F(Interrupted, AStoppedRunOrASecondRunLeavesNoBatchFileJoiningAWrongFile) {
     for (const BatchCall& call : calls) {
         SCOPED_TRACE(call.folder.string());
         EXPECT_TRUE(readfile(call.folder / "a.bin") == abytes) << joined.output;
-        // The delete lines ran: the joined file is all that is left.
+        // The delete lines ran: the joined file is all that is left, with the join script for
+        // POSIX shells, which the batch file leaves alone.
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(call.folder))
             names.insert(entry.path().filename().string());
-        EXPECT_EQ(names, std::set<std::string>{"a.bin"}) << joined.output;
+        EXPECT_EQ(names, (std::set<std::string>{"a.bin", "a.bin.sh"})) << joined.output;
     }
 }
 

@@ -105,6 +105,8 @@ protected:
         appendbatch(state);
         EXPECT_EQ(state.basename, c.joined);
         expected.insert(runfolder(i).filename().string() + "/" + c.joined);
+        // The batch file leaves the join script for POSIX shells alone.
+        expected.insert(runfolder(i).filename().string() + "/" + c.joined + ".sh");
         if (c.joined == longtarget) {
             const std::string batch = readfile(runfolder(i) / (longtarget + ".bat"));
             const std::size_t copy = batch.find("\r\ncopy /b ") + 2;

@@ -306,8 +306,8 @@ TEST_F(SplitTest, DeleteLinesThatCannotBeWrittenWholeLeaveTheOneLineBatch) {
                        "joined.& goto :eof)\r\n"
                        "copy /b part.0 + part.1 + part.2 src.bin\r\n");
     EXPECT_EQ(readfile(folder / "src.bin.bat"), oneline);
-    EXPECT_EQ(filenames(),
-              (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin", "src.bin.bat"}));
+    EXPECT_EQ(filenames(), (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin",
+                                                     "src.bin.bat", "src.bin.sh"}));
     EXPECT_EQ(box("openfile")->text(), source);
 }
 

@@ -97,7 +97,7 @@ answerbox "Vodadu - Option" Return
 sleep 0.5
 cd "$workdir/size"
 batch="dat___&_100%.bin.bat"
-[[ $(ls -A | sort) == $(printf '%s\n' "$batch" part.0 part.1 part.2) ]] ||
+[[ $(ls -A | sort) == $(printf '%s\n' "$batch" "${batch%.bat}.sh" part.0 part.1 part.2) ]] ||
     fail "size mode wrote: $(ls -A)"
 [[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
 [[ $(stat -c %s part.0) -eq 1433600 && $(stat -c %s part.1) -eq 1433600 ]] ||
@@ -108,7 +108,8 @@ joinline=$'copy /b part.0 + part.1 + part.2 "dat___&_100%%.bin"\r'
 grep -q $'^del part.2\r$' "$batch" || fail "no delete lines: $(cat "$batch")"
 joinwithcmd
 cmp -s "dat___&_100%.bin" "$source" || fail "the joined file differs: $(cat "$workdir/wine.log")"
-[[ $(ls -A) == "dat___&_100%.bin" ]] || fail "the batch left behind: $(ls -A)"
+[[ $(ls -A | sort) == $(printf '%s\n' "dat___&_100%.bin" "${batch%.bat}.sh") ]] ||
+    fail "the batch left behind: $(ls -A)"
 
 # Number mode, 3 pieces, without the delete lines: a click on the number box, then "3".
 clickat 3300 2700

@@ -93,8 +93,8 @@ TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
     writefile("source.bin", bytes);
     SplitState state;
     splitfile("source.bin", "p", 1000, 3, 3000, state, {});
-    EXPECT_EQ(names(),
-              (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin", "source.bin.bat"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
+                                                 "source.bin.bat", "source.bin.sh"}));
     EXPECT_EQ(joinpieces(".", "p", 3), bytes);
     const std::string joinonly = readfile("source.bin.bat");
     EXPECT_NE(joinonly.find("\r\ncopy /b p.0 + p.1 + p.2 source.bin\r\n"), std::string::npos);

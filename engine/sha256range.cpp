@@ -1,0 +1,64 @@
+#include "engine/sha256range.h"
+
+#include "engine/filefailure.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+namespace {
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+// Takes the file being hashed; gives the failure of libcrypto with its own reason.
+FileFailure digest_failure_of(const FileHandle& file) {
+    char reason[256] = "unknown reason";
+    if (const unsigned long code = ERR_get_error(); code != 0)
+        ERR_error_string_n(code, reason, sizeof reason);
+    return FileFailure(file.path(), std::string("cannot compute SHA-256: ") + reason);
+}
+
+// Takes a digest; gives it as lower-case hex digits.
+std::string hex_digits_of(const unsigned char* digest, unsigned int length) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += digits[digest[i] >> 4];
+        text += digits[digest[i] & 0x0F];
+    }
+    return text;
+}
+
+} // namespace
+
+std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
+                            std::span<char> buffer, const std::atomic<bool>& stop) {
+    const DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        throw digest_failure_of(file);
+    while (count > 0) {
+        if (stop.load(std::memory_order_relaxed))
+            return {};
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
+        const ssize_t got = ::pread(file.descriptor(), buffer.data(), wanted, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw FileFailure(file.path(), "cannot read: " + systemreason(errno));
+        if (got == 0)
+            throw endsearly(file.path());
+        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got)) != 1)
+            throw digest_failure_of(file);
+        offset += got;
+        count -= got;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        throw digest_failure_of(file);
+    return hex_digits_of(digest, length);
+}

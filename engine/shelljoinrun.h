@@ -1,0 +1,23 @@
+// The join script of one split run: its pieces, lengths and SHA-256 taken from the run.
+#pragma once
+
+#include "engine/splitrun.h"
+#include "engine/splitstate.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Takes the plan of a run (partcount, partsize and filesize in state); gives every piece's
+// range, in piece order.
+std::vector<PieceRange> plan_piece_ranges(const SplitState& state);
+
+// Takes the state of a completed run, piece_sha256_hashes included, and whether the pieces
+// and the script are to be deleted after the join; gives the text of the run's join script
+// (named shell_script_name of basename), which joins the pieces piecename.0 ... into basename.
+std::string run_shell_script(const SplitState& state, bool deletes);
+
+// Takes a file just written and the name under which it is to be known; adds the execute
+// permission wherever it has the read permission (0644 becomes 0755), so that the mode
+// follows the user's umask as a program's does. Throws FileFailure naming that name.
+void make_file_executable(const std::filesystem::path& file, const std::filesystem::path& name);

@@ -1,0 +1,40 @@
+// The join script for POSIX shells (S.sh beside S.bat): checks each piece's length and
+// SHA-256, then joins the pieces in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One piece as the join script checks it.
+struct ShellPiece {
+    std::string name;    // a base name and its index, such as "part.12"
+    std::int64_t length; // bytes the piece must hold
+    std::string sha256;  // 64 lower-case hex digits
+};
+
+// What one join script does: joins the pieces into the target, in the script's own folder,
+// and with delete_after_join removes the pieces and the script afterwards.
+struct ShellJoin {
+    std::string target;
+    std::vector<ShellPiece> pieces;
+    bool delete_after_join = false;
+};
+
+// Takes the join target; gives the script's file name, the target followed by ".sh".
+std::string shell_script_name(std::string_view target);
+
+// Takes a text; gives it as one word of the POSIX shell, between single quotes with each "'"
+// written as '\'', so that the shell expands nothing in it.
+std::string single_quoted_word(std::string_view text);
+
+// Takes a join; gives the script's whole text (LF line ends, POSIX sh only). The script goes
+// to its own folder first. It stops with a message naming the cause and a non-zero status,
+// having changed nothing, when the target exists already (also as a dangling link), when a
+// piece is missing, holds another number of bytes or another SHA-256 (checked with
+// sha256sum, shasum -a 256 or openssl dgst -sha256, whichever is found first; with none it
+// says so and checks lengths only), or when the joined file cannot be written whole. It joins
+// into a temporary file of the same folder, renamed to the target only once it holds the
+// sum of the lengths, and deletes (when asked to) only after that rename.
+std::string shell_join_script(const ShellJoin& join);
