@@ -2,6 +2,7 @@
 // their identity rather than their names, binary writes, the run's scratch folder, its
 // folder lock and its check that the source stayed the same.
 #include "engine/filehandle.h"
+#include "engine/sha256range.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
 #include "engine/utf8path.h"
@@ -166,6 +167,22 @@ TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
     other.join();
     splitfile("source.bin", "p", 1000, 3, 3000, state, {});
     EXPECT_TRUE(fs::exists("source.bin.bat"));
+}
+
+TEST_F(Win32FileLayer, HashesJustTheRangeAskedFor) {
+    writefile("file", "xxabcyy");
+    const FileHandle file("file", O_RDONLY);
+    std::vector<char> buffer(2);
+    const std::atomic<bool> stop{false};
+    // clang-format off
+    const struct { std::int64_t offset, count; const char* digest; } cases[] = {
+        {2, 3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}, // "abc"
+        {0, 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}, // ""
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(sha256_of_range(file, c.offset, c.count, buffer, stop), c.digest);
+    EXPECT_THROW(sha256_of_range(file, 5, 3, buffer, stop), FileFailure);
 }
 
 } // namespace
