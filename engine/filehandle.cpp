@@ -1,3 +1,4 @@
+// The file layer on POSIX: open(2), read, write and lseek, flock on the run folder.
 #include "engine/filehandle.h"
 
 #include "engine/filefailure.h"
@@ -128,6 +129,27 @@ RunFolderLock::RunFolderLock(const std::filesystem::path& folder)
 }
 
 RunFolderLock::~RunFolderLock() = default;
+
+void RunFolderLock::flush_names() const {
+    if (::fsync(folder_.descriptor()) != 0 && errno != EINVAL)
+        throw SevereFailure(folder_.path(), "cannot write to the disk: " + systemreason(errno));
+}
+
+void advise_sequential_reading(const FileHandle& source) {
+    ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+void reserve_piece_space(const FileHandle& piece, std::int64_t count) {
+    if (count == 0)
+        return;
+    while (::fallocate(piece.descriptor(), 0, 0, count) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
+            return;
+        throw FileFailure(piece.path(), "cannot reserve space: " + systemreason(errno));
+    }
+}
 
 void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
     struct stat named {};

@@ -72,6 +72,15 @@ FileHandle open_source_file(const std::filesystem::path& path);
 // or is a symbolic link or anything else but a regular file (nothing is then written).
 FileHandle open_piece_file(const std::filesystem::path& path);
 
+// Takes the source of a run, about to be read once from start to end; tells the kernel so,
+// that it may read ahead further and drop early (on Windows nothing is told).
+void advise_sequential_reading(const FileHandle& source);
+
+// Takes a piece just opened and its length; reserves its space on the disk, so that the
+// copy finds its blocks allocated in one piece and a full disk shows before any byte is
+// copied. A file system that does not offer it (and Windows) goes on without.
+void reserve_piece_space(const FileHandle& piece, std::int64_t count);
+
 // Takes an open source and a file just opened for writing without truncation; refuses when
 // the file is the source itself (through a link or another name) and only then empties it,
 // so that the source is never truncated. Throws FileFailure naming the file.
@@ -91,6 +100,10 @@ public:
     RunFolderLock(const RunFolderLock&) = delete;
     RunFolderLock& operator=(const RunFolderLock&) = delete;
     ~RunFolderLock();
+
+    // Forces the folder's new names (the renames into place) to the disk. Throws
+    // SevereFailure naming the folder. Windows writes a folder's names through itself.
+    void flush_names() const;
 
 private:
 #ifdef _WIN32

@@ -249,6 +249,17 @@ RunFolderLock::~RunFolderLock() {
     ::CloseHandle(HANDLE(mutex_));
 }
 
+// Windows gives a program no flush of a folder's names; the pieces themselves are on the disk
+// before any of them is put in place.
+void RunFolderLock::flush_names() const {}
+
+// The block path reads with ReadFile, whose cache manager reads ahead by itself.
+void advise_sequential_reading(const FileHandle&) {}
+
+// The pieces grow as they are written; the free-space check has already refused a run that
+// could not fit.
+void reserve_piece_space(const FileHandle&, std::int64_t) {}
+
 void checksourceunchanged(const FileHandle& source, const open_file_status& opened) {
     open_file_status named;
     if (!statusat(source.path(), named))

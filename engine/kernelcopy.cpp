@@ -1,3 +1,4 @@
+// The in-kernel copy of one piece: copy_file_range, or splice through the run's pipe.
 #include "engine/kernelcopy.h"
 
 #include "engine/filefailure.h"
@@ -9,9 +10,10 @@
 
 namespace {
 
-// Bytes that one round of the pipe copy moves: the largest pipe that an unprivileged
-// process may ask for by default.
-constexpr int piperound = 1 << 20;
+// Bytes that one round of either copy moves at most; a piece's rounds end where the pump and
+// the write-behind may run.
+constexpr std::int64_t pipe_round_bytes = 1 << 20;
+constexpr std::int64_t range_round_bytes = copy_run_context::write_behind_window;
 
 // Takes the error of an in-kernel copy; gives true when it means the copy is not offered
 // for these files, so that the block path can do it instead.
@@ -19,29 +21,6 @@ bool kerneldeclines(int errornumber) {
     return errornumber == EXDEV || errornumber == EINVAL || errornumber == ENOSYS ||
            errornumber == EOPNOTSUPP;
 }
-
-// A pipe through which splice moves bytes between two files; both ends close with it.
-class Pipe {
-public:
-    // Takes the piece that it serves, for naming it in a failure.
-    explicit Pipe(const FileHandle& piece) {
-        if (::pipe2(ends_, O_CLOEXEC) != 0)
-            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
-        // A larger pipe means fewer rounds; when it is refused, the default still works.
-        ::fcntl(ends_[1], F_SETPIPE_SZ, piperound);
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    ~Pipe() {
-        ::close(ends_[0]);
-        ::close(ends_[1]);
-    }
-    int output() const { return ends_[0]; }
-    int input() const { return ends_[1]; }
-
-private:
-    int ends_[2] = {-1, -1};
-};
 
 // Takes one in-kernel copy call, the bytes the piece holds so far, and the file and words
 // that name a failure; makes the call again while it is interrupted. Gives the bytes it
@@ -61,16 +40,18 @@ ssize_t kernelcall(const Call& call, std::int64_t copied, const FileHandle& file
     }
 }
 
-// Takes both files, the 0-based offset and the byte count; copies them with
-// copy_file_range. Gives false when the kernel declines before any byte was copied.
-bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-               std::int64_t count) {
+// Takes both files, the 0-based offset, the byte count and the run's copies; copies them
+// with copy_file_range. Gives false when the kernel declines before any byte was copied.
+bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count,
+               copy_run_context& run) {
     loff_t position = offset;
     std::int64_t copied = 0;
     while (copied < count) {
-        // One call moves at most about 2 GiB, so a long range takes several.
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::int64_t>(count - copied, 1 << 30));
+        if (copied > 0) {
+            run.write_behind(piece, copied);
+            run.between_rounds();
+        }
+        const auto wanted = static_cast<std::size_t>(std::min(count - copied, range_round_bytes));
         const ssize_t moved = kernelcall(
             [&] {
                 return ::copy_file_range(source.descriptor(), &position, piece.descriptor(),
@@ -88,20 +69,24 @@ bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
     return true;
 }
 
-// Takes both files, the 0-based offset and the byte count; moves them through a pipe with
-// splice, up to 1 MiB a round. Gives false when the kernel declines before any byte
-// reached the piece.
+// Takes both files, the 0-based offset, the byte count and the run's copies; moves them
+// through the run's pipe with splice, up to 1 MiB a round. Gives false when the kernel
+// declines before any byte reached the piece.
 bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-                 std::int64_t count) {
-    const Pipe pipe(piece);
+                 std::int64_t count, copy_run_context& run) {
+    const std::pair<int, int> pipe = run.splice_pipe(piece);
+    const int pipe_output = pipe.first, pipe_input = pipe.second;
     loff_t position = offset;
     std::int64_t copied = 0;
     while (copied < count) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::int64_t>(count - copied, piperound));
+        if (copied > 0) {
+            run.write_behind(piece, copied);
+            run.between_rounds();
+        }
+        const auto wanted = static_cast<std::size_t>(std::min(count - copied, pipe_round_bytes));
         ssize_t held = kernelcall(
             [&] {
-                return ::splice(source.descriptor(), &position, pipe.input(), nullptr, wanted, 0);
+                return ::splice(source.descriptor(), &position, pipe_input, nullptr, wanted, 0);
             },
             copied, source, "cannot read: ");
         if (held < 0 || (held == 0 && copied == 0))
@@ -111,12 +96,15 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
         while (held > 0) {
             const ssize_t moved = kernelcall(
                 [&] {
-                    return ::splice(pipe.output(), nullptr, piece.descriptor(), nullptr,
+                    return ::splice(pipe_output, nullptr, piece.descriptor(), nullptr,
                                     static_cast<std::size_t>(held), 0);
                 },
                 copied, piece, "cannot write: ");
-            if (moved < 0)
+            if (moved < 0) {
+                // The bytes still in the pipe must not reach the next piece.
+                run.drop_splice_pipe();
                 return false;
+            }
             held -= moved;
             copied += moved;
         }
@@ -127,12 +115,12 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
 } // namespace
 
 bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-                  std::int64_t count) {
+                  std::int64_t count, copy_run_context& run) {
     // The piece is written from its start. When the source range starts inside a memory
     // page, every one of copy_file_range's internal 64 KiB rounds ends inside a page of the
     // piece, which made such pieces about 1.4 times as slow to write as whole-file copies; a
     // pipe of our own with 1 MiB rounds makes those partly written pages rare.
     if (offset % ::sysconf(_SC_PAGESIZE) == 0)
-        return copyrange(source, piece, offset, count);
-    return splicerange(source, piece, offset, count);
+        return copyrange(source, piece, offset, count, run);
+    return splicerange(source, piece, offset, count, run);
 }

@@ -1,4 +1,4 @@
-// The piece writer: the kernel's copy where offered, the block path otherwise.
+// The piece writer: space reserved, the kernel's copy where offered, the block path otherwise.
 #include "engine/piecewriter.h"
 
 #include "engine/filehandle.h"
@@ -9,10 +9,10 @@
 
 namespace {
 
-// Takes both files, the 0-based offset and the byte count; copies them through one block
-// buffer of 64001 bytes and one rest buffer of the exact remaining size.
+// Takes both files, the 0-based offset, the byte count and the run's copies; copies them
+// through one block buffer of 64001 bytes and one rest buffer of the exact remaining size.
 void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-                  std::int64_t count) {
+                  std::int64_t count, copy_run_context& run) {
     source.move_to_offset(offset);
     const std::int64_t blocks = count / pieceblock;
     const std::int64_t rest = count - pieceblock * blocks;
@@ -20,6 +20,8 @@ void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offs
     for (std::int64_t i = 0; i < blocks; ++i) {
         source.readexactly(block.data(), block.size());
         piece.writeall(std::string_view(block.data(), block.size()));
+        run.write_behind(piece, (i + 1) * pieceblock);
+        run.between_rounds();
     }
     if (rest > 0) {
         std::vector<char> remainder(static_cast<std::size_t>(rest));
@@ -31,14 +33,26 @@ void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offs
 } // namespace
 
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
-               std::int64_t last) {
+               std::int64_t last, copy_run_context& run) {
     try {
         FileHandle to = open_piece_file(piece);
         emptyunlesssource(source, to);
         const std::int64_t count = last - first + 1;
-        if (!copyinkernel(source, to, first - 1, count))
-            copyinblocks(source, to, first - 1, count);
-        to.close();
+        reserve_piece_space(to, count);
+        if (!copyinkernel(source, to, first - 1, count, run))
+            copyinblocks(source, to, first - 1, count, run);
+        run.keep_piece(std::move(to), count);
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
+}
+
+void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
+               std::int64_t last) {
+    copy_run_context run;
+    writepart(source, piece, first, last, run);
+    try {
+        run.flush_pieces();
     } catch (const FileFailure& failure) {
         throw SevereFailure(failure);
     }

@@ -1,6 +1,7 @@
 // The piece writer: one byte range of the open source into one piece file.
 #pragma once
 
+#include "engine/copyrun.h"
 #include "engine/filefailure.h"
 #include "engine/filehandle.h"
 
@@ -10,12 +11,18 @@
 // Size of the block in which the portable copy moves a piece's bytes.
 inline constexpr std::int64_t pieceblock = 64001;
 
-// Takes the open source (see open_source_file), a piece file and an inclusive range of
-// 1-based byte positions (1 <= first <= last + 1 <= source length + 1); creates the piece
-// anew holding exactly those bytes of the source. Uses the kernel's in-place copy where it
-// is offered and blocks of 64001 bytes otherwise. Throws SevereFailure naming the file when
-// the source cannot be read or ends before last, when the piece cannot be written, and when
-// the piece is the source itself, a symbolic link or no regular file (which are then left
-// as they are).
+// Takes the open source (see open_source_file), a piece file, an inclusive range of 1-based
+// byte positions (1 <= first <= last + 1 <= source length + 1) and the run's copies; creates
+// the piece anew holding exactly those bytes of the source, its space reserved first where
+// the file system offers that, and hands it to the run, which flushes it to the disk at its
+// end. Uses the kernel's in-place copy where it is offered and blocks of 64001 bytes
+// otherwise; between the rounds of a long piece the run's event pump may run. Throws
+// SevereFailure naming the file when the source cannot be read or ends before last, when
+// the piece cannot be written (its space included), and when the piece is the source
+// itself, a symbolic link or no regular file (which are then left as they are).
+void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
+               std::int64_t last, copy_run_context& run);
+
+// The same for one piece on its own, on the disk when the call returns.
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last);

@@ -3,6 +3,7 @@
 
 #include "engine/basename.h"
 #include "engine/filehandle.h"
+#include "engine/freespace.h"
 #include "engine/joinscript.h"
 #include "engine/sizetext.h"
 #include "engine/utf8path.h"
@@ -190,6 +191,28 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
     return std::nullopt;
 }
 
+// Takes the settings and an accepted plan; gives the refusal when the run folder's file
+// system has less free space than the pieces and the batch file need. A piece of an earlier
+// run that the new one replaces is counted as taken: it goes only when the new one is whole.
+std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (error)
+        return std::nullopt;
+    const int count = static_cast<int>(plan.partcount);
+    const std::string batch =
+        join_batch_text(basenameof(settings.piecespath), basenameof(settings.sourcepath), count);
+    const auto space =
+        space_for_plan(folder, plan.partsize, count, std::llround(plan.filesize), batch.size());
+    if (!space || space->free_bytes >= space->needed_bytes)
+        return std::nullopt;
+    return oninput(16,
+                   "There is not enough free space for the pieces.\r\nFree: " +
+                       SpaceValue(static_cast<double>(space->free_bytes)) + ", needed: " +
+                       SpaceValue(static_cast<double>(space->needed_bytes)) + "\r\n" + cannotsplit,
+                   SplitInput::pieces);
+}
+
 // Takes the settings and the source length; gives the plan or the refusal that follows
 // from the length.
 std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize) {
@@ -219,8 +242,11 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
     if (plan.partsize < 100)
         return refusal(11, "A file can not be split in parts less than 100 bytes.\r\n" +
                                std::string(cannotsplit));
-    if (const auto fault = name_fault_of(settings, static_cast<int>(plan.partcount)))
+    const int count = static_cast<int>(plan.partcount);
+    if (const auto fault = name_fault_of(settings, count))
         return name_fault_refusal(*fault);
+    if (auto refused = free_space_refusal(settings, plan))
+        return *refused;
     return plan;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/splitrun.h"
 
 #include "engine/basename.h"
+#include "engine/copyrun.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecehashpool.h"
@@ -42,10 +43,22 @@ fs::path runfolder() {
     return folder;
 }
 
+// Takes a failed file, the scratch folder and the run; gives the piece that the user knows by
+// its own name when the file is one of the pieces' scratch entries, or nothing.
+std::optional<fs::path> piece_of_scratch_entry(const fs::path& file, const fs::path& scratchfolder,
+                                               const SplitState& state) {
+    const std::string entryname = file.filename().string();
+    if (file.parent_path() != scratchfolder || entryname.empty() ||
+        entryname.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return state.folder / piecefilename(state.piecename, std::stoi(entryname));
+}
+
 // Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
 // any); writes every piece into the scratch folder and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
-                 std::int64_t filesize, const SplitReports& reports, PieceHashPool* hashes) {
+                 std::int64_t filesize, const SplitReports& reports, copy_run_context& run,
+                 PieceHashPool* hashes) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
@@ -53,12 +66,14 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         if (hashes)
             hashes->release(i);
         try {
-            writepart(source, entry, range.first, range.last);
+            writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
-            // The user knows the piece by its own name, not by its scratch entry.
-            if (failure.file() != entry)
+            // The disk may report a failure of an earlier piece while this one is written.
+            const std::optional<fs::path> piece =
+                piece_of_scratch_entry(failure.file(), entry.parent_path(), state);
+            if (!piece)
                 throw;
-            throw SevereFailure(state.folder / piecefilename(state.piecename, i), failure.reason());
+            throw SevereFailure(*piece, failure.reason());
         }
     };
     for (int i = 0; i + 1 < count; ++i) {
@@ -66,11 +81,25 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         report(reports.bar, i + 1, count);
         write(i);
         state.partindex = static_cast<std::int16_t>(i + 1);
-        pumpevents(reports.pump);
+        run.pump_events();
     }
     report(reports.piece, count, count);
     write(count - 1);
     report(reports.bar, count, count);
+}
+
+// Takes the run's copies, its state and its scratch folder; forces every piece to the disk.
+// A failure is named by the piece when the system tells which one, else by the run's
+// folder, never by the scratch folder, which the user never sees.
+void flush_run_pieces(copy_run_context& run, const SplitState& state,
+                      const fs::path& scratchfolder) {
+    try {
+        run.flush_pieces();
+    } catch (const FileFailure& failure) {
+        const std::optional<fs::path> piece =
+            piece_of_scratch_entry(failure.file(), scratchfolder, state);
+        throw SevereFailure(piece ? *piece : state.folder, failure.reason());
+    }
 }
 
 // Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
@@ -137,6 +166,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // The source is read through this one handle, so that every piece comes from the
         // same file whatever happens to its name.
         const FileHandle source = open_source_file(sourcefile);
+        advise_sequential_reading(source);
         const open_file_status opened = source.status();
         if (opened.st_size != std::llround(filesize))
             throw FileFailure(sourcefile, "has changed since its length was taken");
@@ -157,8 +187,13 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         std::optional<PieceHashPool> hashes;
         if (with_shell_script)
             hashes.emplace(source, plan_piece_ranges(state));
-        writepieces(source, scratch, state, std::llround(filesize), reports,
+        copy_run_context run(reports.pump);
+        writepieces(source, scratch, state, std::llround(filesize), reports, run,
                     hashes ? &*hashes : nullptr);
+        // Done means on the disk: a piece that cannot get there fails the run before
+        // anything is put in place. Flushed before the batch file, whose own flush then
+        // finds little left to write.
+        flush_run_pieces(run, state, scratch.entry(0).parent_path());
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
@@ -170,6 +205,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         }
         checksourceunchanged(source, opened);
         placeoutputs(scratch, outputs, sourcefile);
+        lock.flush_names();
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
         throw;

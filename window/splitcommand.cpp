@@ -1,5 +1,6 @@
 #include "window/splitcommand.h"
 #include "window/mainwindow.h"
+#include "window/pacedpump.h"
 #include "window/texts.h"
 #include "window/toolkit.h"
 #include "window/toolkitprogress.h"
@@ -83,12 +84,13 @@ bool confirmed(const SplitPlan& plan) {
 
 // Runs the split with the window's reports; a severe failure ends the program.
 void run(frmmain& window) {
+    paced_event_pump pump(window.pump_frame_length);
     const SplitReports reports{
         [&](int k, int n) {
             window.current->setText(QString::number(k) + "/" + QString::number(n));
         },
         [&](int k, int n) { window.progress->setValue(float(k) / float(n) * 100.0f); },
-        [] { toolkit::doevents(); }};
+        [&pump] { pump(); }};
     window.splitrunning = true;
     // Exit or the close box during the run end the program at once; its scratch files go.
     toolkit::whenending(remove_scratch_folders);

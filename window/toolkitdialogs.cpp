@@ -1,5 +1,6 @@
 // The toolkit's message boxes and file dialog, shown or answered from a script.
 #include "window/toolkitdialogs.h"
+#include "window/toolkiticons.h"
 #include "window/toolkitscript.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
 int shownmessage(const QString& prompt, int style, const QString& title) {
     QWidget* const owner = dialog_owner ? dialog_owner.data() : QApplication::activeWindow();
     QMessageBox box(owner);
+    cache_standard_icons(box);
     box.setWindowTitle(title);
     // The prompt's lines are joined by CR LF; the label breaks lines at LF alone.
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -18,7 +18,11 @@ public:
     float Value() const { return value_; }
     void setValue(float value) {
         value_ = value;
+        // QProgressBar paints itself at once on a change it deems visible; a split run sets a
+        // value per piece, so the bar waits for the next event pump instead, as a label does.
+        setUpdatesEnabled(false);
         QProgressBar::setValue(qRound(value * steps_per_percent));
+        setUpdatesEnabled(true);
         // QProgressBar repaints only when it deems the change visible since its last paint,
         // and any partial paint counts as one: the repaint of the label beside it covers one
         // column of the bar, after which the bar stayed drawn at an old value while the

@@ -5,6 +5,7 @@
 #include "support/tempfoldertest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -139,15 +140,39 @@ TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
     writefile("source.bin", randombytes(402));
     splitfile("source.bin", "p", 100.5, 4, 402, state, recorder());
-    // getfilename pumps once per character: once for "p", ten times for "source.bin". While
-    // the last piece's SHA-256 is still being computed, the run may pump a few times more.
+    // getfilename pumps once per character: once for "p", ten times for "source.bin". A slow
+    // disk, or the last piece's SHA-256 still being computed, may add pumps after the last
+    // piece.
     const std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
                                                "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
                                                "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
     ASSERT_GE(events.size(), expected.size() + 10);
     EXPECT_EQ(std::vector(events.begin(), events.begin() + expected.size()), expected);
     EXPECT_EQ(std::count(events.begin() + expected.size(), events.end(), "pump 4"),
-              events.end() - events.begin() - expected.size());
+              events.size() - expected.size());
+}
+
+TEST_F(SplitFile, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
+    // Two pieces of 256 MiB, each far longer to copy and flush than the bound; a source full
+    // of holes costs nothing to make and as much to copy as any other.
+    constexpr std::uintmax_t length = std::uintmax_t(512) << 20;
+    fs::create_directories("in");
+    { std::ofstream("in/source.bin"); }
+    fs::resize_file("in/source.bin", length);
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> pumps{Clock::now()};
+    SplitReports reports;
+    reports.pump = [&pumps] { pumps.push_back(Clock::now()); };
+    splitfile("in/source.bin", "p", length / 2.0, 2, double(length), state, reports);
+    pumps.push_back(Clock::now());
+
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < pumps.size(); ++i)
+        longest = std::max(longest, pumps[i] - pumps[i - 1]);
+    // Loose, for a busy machine: the run aims at one pump every 16 ms.
+    EXPECT_LT(longest, std::chrono::milliseconds(250))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_EQ(piecesizes("p", 2), (std::vector<std::uintmax_t>{length / 2, length / 2}));
 }
 
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {

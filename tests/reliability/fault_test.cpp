@@ -153,6 +153,8 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
         {"device error writing piece 0",  "copy_file_range:error=EIO",           "write:error=EIO:when=1",    false, "p.0"},
         {"device error reading piece 1",  "splice:error=EIO",                    "read:error=EIO:when=2",     true,  "source.bin"},
         {"source ends early in piece 1",  "splice,read:retval=0",                "read:retval=0:when=2",      true,  "source.bin"},
+        {"full disk reserving piece 1",   "fallocate:error=ENOSPC:when=2",       "fallocate:error=ENOSPC:when=2", false, "p.1"},
+        {"write-back error at the end",   "syncfs:error=EIO",                    "syncfs:error=EIO",          false, "run': cannot write the pieces to the disk"},
         {"full disk on the batch file",   "write:error=ENOSPC:when=1",           "write:error=ENOSPC:when=4", false, "source.bin.bat"},
         {"full disk on the join script",  "write:error=ENOSPC:when=2",           "write:error=ENOSPC:when=5", false, "source.bin.sh"},
         {"device error hashing a piece",  "pread64:error=EIO",                   "pread64:error=EIO",         true,  "source.bin"},
@@ -173,6 +175,26 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
             EXPECT_NE(got.outcome.find(c.named), std::string::npos) << got.outcome;
             EXPECT_TRUE(got.files.empty()) << got.output;
         }
+}
+
+TEST_F(Faults, AFileSystemThatCannotReserveSpaceStillSplitsExactly) {
+    for (const bool blocks : bothpaths) {
+        SCOPED_TRACE(blocks ? "block path" : "kernel copy");
+        const fs::path trace = folder / "trace";
+        fs::remove(trace);
+        const DriverRun got = drive(stracewith("fallocate:error=EOPNOTSUPP", "", trace),
+                                    {"number", "3", source.string(), "p"}, blocks);
+        if (!injected(trace) && !stracecantrace())
+            GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+        ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
+        ASSERT_EQ(got.exitcode, done) << got.output;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(readfile(run / ("p." + std::to_string(i))) ==
+                        bytes.substr(i * 10000, 10000))
+                << "p." << i;
+        fs::remove_all(run);
+        fs::create_directory(run);
+    }
 }
 
 TEST_F(Faults, AFailedRunLeavesNoBatchFileOfAnEarlierRun) {
@@ -198,22 +220,36 @@ TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
     }
 }
 
-TEST_F(Faults, AFullSmallFileSystemIsASevereFailure) {
-    // A file system of its own, 1 MiB, in a mount namespace of its own (so that no root is
-    // needed and nothing stays mounted).
+TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) {
+    // A file system of its own, 1 MiB (256 blocks of 4 KiB), in a mount namespace of its own
+    // (so that no root is needed and nothing stays mounted).
     const std::string mount =
         "unshare -Urm sh -c 'mount -t tmpfs -o size=1m vodadu \"$0\" && exec \"$@\"' " +
         shellword(run.string());
     if (runshell(mount + " true 2>&1").exitcode != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here, not even in a namespace of its own";
-    bytes = randombytes(3000000, 9);
-    writefile(source, bytes);
-    for (const bool blocks : bothpaths) {
-        SCOPED_TRACE(blocks ? "block path" : "kernel copy");
-        const DriverRun got = drive(mount, {"size", "700", source.string(), "p"}, blocks);
-        expectnothinglost(got, severe);
-        EXPECT_NE(got.outcome.find("No space left on device"), std::string::npos) << got.outcome;
+    // clang-format off
+    const struct {
+        std::size_t length;
+        int status;
+    } cases[] = {
+        {3000000, refused}, // far too large
+        {1050000, refused}, // 257 blocks with the batch file
+        {900000,  done},    // 75 + 75 + 70 blocks and the batch file's one
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        bytes = randombytes(c.length, 9);
+        writefile(source, bytes);
+        const DriverRun got = drive(mount, {"size", "300", source.string(), "p"});
+        EXPECT_EQ(got.exitcode, c.status) << got.output;
+        if (c.status == done)
+            continue;
+        EXPECT_EQ(got.outcome, "refused 16");
+        EXPECT_NE(got.output.find("Free: 1024KB, needed: "), std::string::npos) << got.output;
         EXPECT_TRUE(got.files.empty()) << got.output;
+        EXPECT_TRUE(readfile(source) == bytes) << "the source changed";
     }
 }
 

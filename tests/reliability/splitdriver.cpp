@@ -86,7 +86,7 @@ int run(const Call& call) {
     SplitState state;
     const PlanOutcome outcome = plan(call, state);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
-        std::cout << "refused " << refused->number << "\n";
+        std::cout << "refused " << refused->number << "\n" << refused->message << "\n";
         return 2;
     }
     if (const auto* failure = std::get_if<PlanFailure>(&outcome)) {

@@ -26,6 +26,8 @@ protected:
     // Records the progress shown at every pass of the event pump and every message box.
     void SetUp() override {
         SplitTest::SetUp();
+        // Every pump the run offers runs, so that each piece's state is seen.
+        window->pump_frame_length = std::chrono::milliseconds(0);
         script.whenpumped = [this] { pumps.push_back(now()); };
         script.whenasked = [this](const MessageAsked&) { asked.push_back(now()); };
     }
@@ -115,6 +117,34 @@ TEST_F(WholeSplitTest, NumberModeWithFractionalPieceSizeAndNoDeleteLines) {
     EXPECT_TRUE(
         readfile(folder / "src.bin.bat").ends_with("\r\ncopy /b p.0 + p.1 + p.2 src.bin\r\n"));
     EXPECT_FALSE(box("splsize")->locked()); // the reset returns to size mode
+}
+
+TEST_F(SplitTest, ARunPumpsAtMostOnceAFrameAndEndsOnTheLastPiece) {
+    // 200 small pieces offer a pump after each; at the window's own pace they run at
+    // least a frame apart.
+    const QString source = makesource("src.bin", 20480);
+    QTest::mouseClick(box("splnum"), Qt::LeftButton);
+    box("splnum")->setText("200");
+    box("openfile")->setText(source);
+    box("savefile")->setText("p");
+    std::vector<std::chrono::steady_clock::time_point> pumps;
+    script.whenpumped = [&] { pumps.push_back(std::chrono::steady_clock::now()); };
+    QString shownatdone;
+    float barvalueatdone = 0;
+    script.whenasked = [&](const MessageAsked& asked) {
+        if (asked.title == "Vodadu - File Splitted") {
+            shownatdone = label("current")->text();
+            barvalueatdone = find<ProgressBar>("progress")->Value();
+        }
+    };
+    script.messageanswers = {answeryes, answerok, answerno};
+    clicksplit();
+
+    EXPECT_EQ(shownatdone, "200/200");
+    EXPECT_EQ(barvalueatdone, 100.0f);
+    for (std::size_t i = 1; i < pumps.size(); ++i)
+        EXPECT_GE(pumps[i] - pumps[i - 1], window->pump_frame_length) << "pump " << i;
+    EXPECT_EQ(joinpieces(folder.path(), "p", 200), readfile(source.toStdString()));
 }
 
 TEST_F(SplitTest, DeclinedConfirmationWritesNothingAndKeepsInputs) {
@@ -332,6 +362,7 @@ TEST_F(SplitTest, SplitDuringARunStartsNothingAndTheRunKeepsItsFolder) {
     settings(source, "part", "2");
     script.messageanswers = {answeryes, answerok, answeryes};
     script.fileanswers = {QString::fromStdString((elsewhere / "other.bin").string())};
+    window->pump_frame_length = std::chrono::milliseconds(0);
     int clicks = 0;
     script.whenpumped = [&] {
         if (clicks++ == 0) {

@@ -5,9 +5,13 @@
 #include "window/toolkittextbox.h"
 
 #include "qtprinting.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,32 @@ TEST(Toolkit, ScriptedMessageBoxRecordsAndAnswersInOrder) {
     EXPECT_EQ(script.messages[0].prompt, "a\r\nb");
     EXPECT_EQ(script.messages[2].style, styleerror);
     EXPECT_EQ(script.messages[2].title, "E");
+}
+
+TEST(Toolkit, ShownMessageBoxesCarryTheStylesStandardIcons) {
+    // Each box is answered with its first button as soon as it is up.
+    const struct {
+        int style;
+        QStyle::StandardPixmap icon;
+    } cases[] = {{styleerror, QStyle::SP_MessageBoxCritical},
+                 {stylequestion, QStyle::SP_MessageBoxQuestion},
+                 {styleinformation, QStyle::SP_MessageBoxInformation},
+                 {stylequestion, QStyle::SP_MessageBoxQuestion}};
+    for (const auto& c : cases) {
+        QImage shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->iconPixmap().toImage();
+            box->buttons().value(0)->click();
+        });
+        msgbox("text", c.style, "T");
+        const int size = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        const QImage standard =
+            QApplication::style()->standardIcon(c.icon).pixmap(size, size).toImage();
+        EXPECT_FALSE(shown.isNull()) << c.style;
+        EXPECT_EQ(shown, standard) << c.style;
+    }
 }
 
 TEST(Toolkit, ChosenFileGivesFullPathAndMovesCurrentDirectoryCancelKeepsName) {

@@ -2,6 +2,7 @@
 // their identity rather than their names, binary writes, the run's scratch folder, its
 // folder lock and its check that the source stayed the same.
 #include "engine/filehandle.h"
+#include "engine/freespace.h"
 #include "engine/sha256range.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+#include <windows.h>
 
 namespace fs = std::filesystem;
 
@@ -183,6 +185,69 @@ TEST_F(Win32FileLayer, HashesJustTheRangeAskedFor) {
     for (const auto& c : cases)
         EXPECT_EQ(sha256_of_range(file, c.offset, c.count, buffer, stop), c.digest);
     EXPECT_THROW(sha256_of_range(file, 5, 3, buffer, stop), FileFailure);
+}
+
+// Takes a path and a length; makes a sparse file of that length, which takes no space.
+void make_sparse_file(const fs::path& path, std::int64_t length) {
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD returned = 0;
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = length;
+    EXPECT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+    ::CloseHandle(file);
+}
+
+TEST_F(Win32FileLayer, RefusesAPlanWhosePiecesTheVolumeCannotHold) {
+    const std::optional<folder_disk_space> disk = disk_space_of_folder(fs::current_path());
+    ASSERT_TRUE(disk);
+    ASSERT_GT(disk->block_bytes, 0);
+    EXPECT_EQ(disk->block_bytes & (disk->block_bytes - 1), 0) << disk->block_bytes;
+    ASSERT_LT(disk->free_bytes, std::int64_t(1) << 40) << "the volume must have under 1 TiB free";
+    // clang-format off
+    const struct { std::int64_t length; const char* pieces; int refusal; const char* needed; } cases[] = {
+        {std::int64_t(1) << 40, "2", 16, "needed: 1TB"}, // every piece rounded up to a cluster
+        {3000, "3", 0, ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        make_sparse_file("source.bin", c.length);
+        SplitState state;
+        const PlanOutcome outcome =
+            makeplan({SplitMode::number, "", c.pieces, "source.bin", "p"}, state);
+        if (c.refusal == 0) {
+            EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome)) << c.length;
+            continue;
+        }
+        const Refusal* refused = std::get_if<Refusal>(&outcome);
+        ASSERT_NE(refused, nullptr) << c.length;
+        EXPECT_EQ(refused->number, c.refusal);
+        EXPECT_NE(refused->message.find(c.needed), std::string::npos) << refused->message;
+    }
+}
+
+TEST_F(Win32FileLayer, PumpsWithinLongPiecesAndTheirFlushesSoTheWindowNeverWaitsLong) {
+    // Two pieces of 256 MiB on the block path, each far longer to copy and flush than the
+    // bound.
+    constexpr std::int64_t length = std::int64_t(512) << 20;
+    make_sparse_file("source.bin", length);
+    SplitState state;
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> pumps{Clock::now()};
+    SplitReports reports;
+    reports.pump = [&pumps] { pumps.push_back(Clock::now()); };
+    splitfile("source.bin", "p", length / 2.0, 2, double(length), state, reports);
+    pumps.push_back(Clock::now());
+
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < pumps.size(); ++i)
+        longest = std::max(longest, pumps[i] - pumps[i - 1]);
+    // Loose, for a busy machine: the run aims at one pump every 16 ms.
+    EXPECT_LT(longest, std::chrono::milliseconds(250))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_EQ(fs::file_size("p.0") + fs::file_size("p.1"), std::uintmax_t(length));
 }
 
 } // namespace

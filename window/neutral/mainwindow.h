@@ -8,6 +8,7 @@
 
 #include "engine/splitstate.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ public:
     SplitState state;
     // True while a split run is in progress; a Split clicked meanwhile is ignored.
     bool splitrunning = false;
+    // Least run time between two event pumps of a split run: one frame at 60 Hz.
+    std::chrono::milliseconds pump_frame_length{16};
 
     // Shows the window.
     void show();

@@ -1,5 +1,6 @@
 #include "window/neutral/splitcommand.h"
 #include "window/neutral/mainwindow.h"
+#include "window/neutral/pacedpump.h"
 #include "window/neutral/texts.h"
 
 #include "engine/scratchfolder.h"
@@ -79,12 +80,13 @@ bool confirmed(const SplitPlan& plan) {
 
 // Runs the split with the window's reports; a severe failure ends the program.
 void run(frmmain& window) {
+    paced_event_pump pump(window.pump_frame_length);
     const SplitReports reports{
         [&](int k, int n) {
             window.current.setcaption(std::to_string(k) + "/" + std::to_string(n));
         },
         [&](int k, int n) { window.progress.setValue(float(k) / float(n) * 100.0f); },
-        [] { toolkit::doevents(); }};
+        [&pump] { pump(); }};
     window.splitrunning = true;
     // Exit or the close box during the run end the program at once; its scratch files go.
     toolkit::whenending(remove_scratch_folders);

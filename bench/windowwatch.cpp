@@ -1,0 +1,127 @@
+// Times the real window from outside: runs a command (the key that answers a message box)
+// and waits until a window with the given title is mapped.
+//   vodadu_bench_windowwatch TITLE COMMAND...
+// Prints "start_us=<before the command> shown_us=<the window mapped>", both on the
+// monotonic clock in microseconds, so that they line up with the pump log's times.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+long monotonic_clock_microseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+xcb_atom_t intern_atom_named(xcb_connection_t* connection, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Takes a window and a property holding text; gives the text (empty when there is none).
+std::string text_property_of(xcb_connection_t* connection, xcb_window_t window,
+                             xcb_atom_t property) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 1024),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+// Runs the command and leaves it running; the key it sends is what starts the clock.
+void start_key_command(char** command) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execvp(command[0], command);
+        std::perror(command[0]);
+        std::_Exit(127);
+    }
+    if (child < 0) {
+        std::perror("fork");
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s TITLE COMMAND...\n", argv[0]);
+        return 2;
+    }
+    const std::string title = argv[1];
+    int screennumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screennumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "cannot connect to the X server\n");
+        return 1;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screennumber; ++i)
+        xcb_screen_next(&screens);
+    const xcb_window_t root = screens.data->root;
+    const xcb_atom_t netname = intern_atom_named(connection, "_NET_WM_NAME");
+    // Every new top-level window is created on the root; its own map comes to us once we
+    // watch the window itself (a window manager maps it inside its frame).
+    const std::uint32_t rootmask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootmask);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    const long start = monotonic_clock_microseconds();
+    start_key_command(argv + 2);
+    std::set<xcb_window_t> watched;
+    const auto has_the_title = [&](xcb_window_t window) {
+        return text_property_of(connection, window, netname) == title ||
+               text_property_of(connection, window, XCB_ATOM_WM_NAME) == title;
+    };
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        const int type = event->response_type & 0x7F;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            if (created->parent != root)
+                continue;
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection, created->window, XCB_CW_EVENT_MASK, &mask);
+            watched.insert(created->window);
+            // It may have been mapped before the watch took hold.
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(
+                    connection, xcb_get_window_attributes(connection, created->window), nullptr),
+                &std::free);
+            if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED &&
+                has_the_title(created->window))
+                break;
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (watched.count(mapped->window) && has_the_title(mapped->window))
+                break;
+        }
+    }
+    const long shown = monotonic_clock_microseconds();
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "lost the X server\n");
+        return 1;
+    }
+    std::printf("start_us=%ld shown_us=%ld\n", start, shown);
+    xcb_disconnect(connection);
+    int status = 0;
+    ::wait(&status);
+    return 0;
+}

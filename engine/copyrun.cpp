@@ -1,0 +1,16 @@
+// The paced event pump of one run's copies, alike on every system.
+#include "engine/copyrun.h"
+
+copy_run_context::copy_run_context(std::function<void()> pump)
+    : pump_(std::move(pump)), last_pump_(std::chrono::steady_clock::now()) {}
+
+void copy_run_context::pump_events() {
+    if (pump_)
+        pump_();
+    last_pump_ = std::chrono::steady_clock::now();
+}
+
+void copy_run_context::between_rounds() {
+    if (std::chrono::steady_clock::now() - last_pump_ >= pump_frame_length)
+        pump_events();
+}

@@ -1,0 +1,87 @@
+// What the piece copies of one split run share: one pipe for the splice path, the event
+// pump that a long copy lets run between its rounds, and the pieces on their way to the disk.
+#pragma once
+
+#include "engine/filehandle.h"
+#ifndef _WIN32
+#include "engine/writeback.h"
+#endif
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One run's copies, piece after piece. The pieces' bytes are sent towards the disk while
+// later ones are copied, a window at a time, with at most write_behind_limit bytes not yet
+// known to be written; every piece stays open until flush_pieces has forced them all to the
+// disk: a run is done only when its pieces are on the disk, and a write-back error fails it.
+class copy_run_context {
+public:
+    // Least run time between two event pumps from inside a copy: one frame at 60 Hz.
+    static constexpr std::chrono::milliseconds pump_frame_length{16};
+    // The copy sends the pieces' bytes towards the disk in windows of this size...
+    static constexpr std::int64_t write_behind_window = 4 << 20;
+    // ... and waits (pumping) while more than this is on its way.
+    static constexpr std::int64_t write_behind_limit = 32 << 20;
+
+    // Takes the run's event pump (maybe empty).
+    explicit copy_run_context(std::function<void()> pump = {});
+    copy_run_context(const copy_run_context&) = delete;
+    copy_run_context& operator=(const copy_run_context&) = delete;
+    ~copy_run_context();
+
+    // Lets pending events run now; the next frame starts.
+    void pump_events();
+    // Between two rounds of a copy: lets pending events run when a frame has passed since
+    // they last did.
+    void between_rounds();
+
+#ifndef _WIN32
+    // Gives the pipe of the splice path (its read and its write end), made at the first call.
+    // Throws FileFailure naming the piece when no pipe can be made.
+    std::pair<int, int> splice_pipe(const FileHandle& piece);
+    // Closes the pipe, which a declined splice may have left holding bytes; the next call of
+    // splice_pipe makes a fresh one.
+    void drop_splice_pipe();
+#endif
+
+    // Takes the piece being written and how many bytes it holds now; sends them towards
+    // the disk once a window has gathered (on Windows its cache manager does that by itself).
+    // Throws FileFailure naming a piece on a write-back error.
+    void write_behind(const FileHandle& piece, std::int64_t written);
+    // Takes a piece written whole and its length; keeps it open for flush_pieces. Throws
+    // FileFailure naming a piece on a write-back error.
+    void keep_piece(FileHandle piece, std::int64_t length);
+    // Forces every kept piece to the disk and closes it. Throws FileFailure naming the
+    // pieces' folder (on Windows, the piece) when their bytes could not be written.
+    void flush_pieces();
+
+private:
+    std::function<void()> pump_;
+    std::chrono::steady_clock::time_point last_pump_;
+    std::vector<FileHandle> kept_;
+#ifndef _WIN32
+    // Bytes of one piece written and not yet sent towards the disk.
+    struct written_range {
+        int descriptor;
+        std::filesystem::path path;
+        std::int64_t offset, length;
+    };
+    write_back_waiter& waiter();
+    void send_gathered();
+    // Takes a byte count; waits, pumping events each frame, until no more than that many
+    // bytes wait for the disk (0: until the waiter is done). Throws FileFailure on its failure.
+    void wait_for_disk(std::int64_t bytes);
+
+    int pipe_ends_[2] = {-1, -1};
+    std::vector<written_range> gathered_;
+    std::int64_t gathered_bytes_ = 0;
+    int current_descriptor_ = -1;
+    std::int64_t current_gathered_ = 0;
+    // Made when the first window is sent. Last, so that it stops before the pieces it waits
+    // for are closed.
+    std::optional<write_back_waiter> waiter_;
+#endif
+};

@@ -1,0 +1,108 @@
+// The write-back waiter's thread and its jobs.
+#include "engine/writeback.h"
+
+#include "engine/filefailure.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Takes the error of a sync_file_range call; gives true when it only means that the file
+// system does not offer it, so that the flush of the file system does all the work.
+bool range_write_not_offered(int errornumber) {
+    return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
+           errornumber == EOPNOTSUPP;
+}
+
+} // namespace
+
+write_back_waiter::write_back_waiter() : thread_([this] { run_jobs(); }) {}
+
+write_back_waiter::~write_back_waiter() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void write_back_waiter::write_range(int descriptor, const std::filesystem::path& path,
+                                    std::int64_t offset, std::int64_t length) {
+    add_job({descriptor, path, offset, length});
+}
+
+void write_back_waiter::flush_file_system(int descriptor, const std::filesystem::path& path) {
+    add_job({descriptor, path, 0, -1});
+}
+
+bool write_back_waiter::wait_until_at_most(std::int64_t bytes, std::chrono::milliseconds most) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, most, [&] {
+        return failure_ || (waiting_bytes_ <= bytes && (bytes > 0 || (jobs_.empty() && !busy_)));
+    });
+}
+
+std::optional<std::pair<std::filesystem::path, std::string>> write_back_waiter::failure() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+void write_back_waiter::add_job(disk_job job) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (job.length > 0)
+            waiting_bytes_ += job.length;
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void write_back_waiter::run_jobs() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return stopping_ || (!jobs_.empty() && !failure_); });
+        if (stopping_)
+            return;
+        // Every range given so far goes to the disk at once, so that the disk has more than
+        // one at a time to write; then the oldest is waited for.
+        std::vector<disk_job> unstarted;
+        for (disk_job& queued : jobs_)
+            if (queued.length > 0 && !queued.started) {
+                queued.started = true;
+                unstarted.push_back(queued);
+            }
+        const disk_job job = jobs_.front();
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        for (const disk_job& queued : unstarted)
+            ::sync_file_range(queued.descriptor, queued.offset, queued.length,
+                              SYNC_FILE_RANGE_WRITE);
+        std::optional<std::string> failed = do_job(job);
+        lock.lock();
+        busy_ = false;
+        if (job.length > 0)
+            waiting_bytes_ -= job.length;
+        if (failed && !failure_)
+            failure_.emplace(job.path, std::move(*failed));
+        changed_.notify_all();
+    }
+}
+
+std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {
+    if (job.length < 0) {
+        if (::syncfs(job.descriptor) != 0)
+            return "cannot write the pieces to the disk: " + systemreason(errno);
+        return std::nullopt;
+    }
+    const unsigned flags =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(job.descriptor, job.offset, job.length, flags) != 0 &&
+        !range_write_not_offered(errno))
+        return "cannot write to the disk: " + systemreason(errno);
+    return std::nullopt;
+}

@@ -1,0 +1,61 @@
+// Waiting for the pieces' bytes to reach the disk, on a thread of its own.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+// A disk can keep a write waiting for a second or more when others use it too; the waits
+// happen here, so that the run's thread only copies and keeps the window pumped meanwhile.
+// Jobs run in the order given: write a byte range of an open file to the disk and wait for
+// it, or flush the whole file system of an open file. The first failure stops the work;
+// the files must stay open until the jobs given for them are done or the waiter has gone.
+class write_back_waiter {
+public:
+    write_back_waiter();
+    write_back_waiter(const write_back_waiter&) = delete;
+    write_back_waiter& operator=(const write_back_waiter&) = delete;
+    // Stops at once; a job in progress ends first.
+    ~write_back_waiter();
+
+    // Takes an open file (its descriptor and path) and a byte range of it; writes the range
+    // to the disk and waits until it is there.
+    void write_range(int descriptor, const std::filesystem::path& path, std::int64_t offset,
+                     std::int64_t length);
+    // Takes an open file; flushes its file system (syncfs), which reports every write-back
+    // error there since the file was opened.
+    void flush_file_system(int descriptor, const std::filesystem::path& path);
+
+    // Takes a byte count and a time; waits at most that long until no more than that many
+    // bytes wait for the disk (with 0: until every job is done) or a job has failed. Gives
+    // true when that came about.
+    bool wait_until_at_most(std::int64_t bytes, std::chrono::milliseconds most);
+    // Gives the first failure: the file and the reason, or nothing.
+    std::optional<std::pair<std::filesystem::path, std::string>> failure() const;
+
+private:
+    struct disk_job {
+        int descriptor;
+        std::filesystem::path path;
+        std::int64_t offset, length; // length < 0: flush the file system
+        bool started = false;        // sent towards the disk, not yet waited for
+    };
+    void add_job(disk_job job);
+    void run_jobs();
+    std::optional<std::string> do_job(const disk_job& job);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<disk_job> jobs_;
+    std::int64_t waiting_bytes_ = 0;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::optional<std::pair<std::filesystem::path, std::string>> failure_;
+    std::thread thread_;
+};
