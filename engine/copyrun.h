@@ -25,6 +25,13 @@ public:
     static constexpr std::int64_t write_behind_window = 4 << 20;
     // ... and waits (pumping) while more than this is on its way.
     static constexpr std::int64_t write_behind_limit = 32 << 20;
+#ifdef _WIN32
+    // Windows flushes every piece on its own, so a failed flush is told by its piece...
+    static constexpr bool flush_failure_names_piece = true;
+#else
+    // ... where one flush of the file system tells none, and the run names its folder.
+    static constexpr bool flush_failure_names_piece = false;
+#endif
 
     // Takes the run's event pump (maybe empty).
     explicit copy_run_context(std::function<void()> pump = {});

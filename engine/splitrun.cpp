@@ -89,15 +89,16 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
 }
 
 // Takes the run's copies, its state and its scratch folder; forces every piece to the disk.
-// A failure is named by the piece when the system tells which one, else by the run's
-// folder, never by the scratch folder, which the user never sees.
+// A failure is named by the piece where the system flushes each on its own, else by the
+// run's folder, never by the scratch folder, which the user never sees.
 void flush_run_pieces(copy_run_context& run, const SplitState& state,
                       const fs::path& scratchfolder) {
     try {
         run.flush_pieces();
     } catch (const FileFailure& failure) {
-        const std::optional<fs::path> piece =
-            piece_of_scratch_entry(failure.file(), scratchfolder, state);
+        std::optional<fs::path> piece;
+        if (copy_run_context::flush_failure_names_piece)
+            piece = piece_of_scratch_entry(failure.file(), scratchfolder, state);
         throw SevereFailure(piece ? *piece : state.folder, failure.reason());
     }
 }
