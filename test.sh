@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; exits non-zero on any failure.
+# The Windows build follows (build-windows, scripts/build-windows.sh), its tests under Wine.
 # Then the suite again in a build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan), and each fuzz target for a short fixed time (build-fuzz, fuzz/run.sh). The
 # sanitizer build leaves out the Xvfb tests, whose key timing does not allow for its slower
@@ -11,6 +12,10 @@ scripts/install-deps.sh test
 cmake -S . -B build -G Ninja
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# The Windows build (vodadu.exe with MinGW-w64) and its tests under Wine.
+scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_FLAGS="$sanitizers"

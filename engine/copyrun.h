@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/filehandle.h"
+#ifndef _WIN32
 #include "engine/writeback.h"
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,13 @@ public:
     static constexpr std::int64_t write_behind_window = 4 << 20;
     // ... and waits (pumping) while more than this is on its way.
     static constexpr std::int64_t write_behind_limit = 32 << 20;
+#ifdef _WIN32
+    // Windows flushes every piece on its own, so a failed flush is told by its piece...
+    static constexpr bool flush_failure_names_piece = true;
+#else
+    // ... where one flush of the file system tells none, and the run names its folder.
+    static constexpr bool flush_failure_names_piece = false;
+#endif
 
     // Takes the run's event pump (maybe empty).
     explicit copy_run_context(std::function<void()> pump = {});
@@ -36,25 +45,31 @@ public:
     // they last did.
     void between_rounds();
 
+#ifndef _WIN32
     // Gives the pipe of the splice path (its read and its write end), made at the first call.
     // Throws FileFailure naming the piece when no pipe can be made.
     std::pair<int, int> splice_pipe(const FileHandle& piece);
     // Closes the pipe, which a declined splice may have left holding bytes; the next call of
     // splice_pipe makes a fresh one.
     void drop_splice_pipe();
+#endif
 
     // Takes the piece being written and how many bytes it holds now; sends them towards
-    // the disk once a window has gathered. Throws FileFailure naming a piece on a write-back
-    // error.
+    // the disk once a window has gathered (on Windows its cache manager does that by itself).
+    // Throws FileFailure naming a piece on a write-back error.
     void write_behind(const FileHandle& piece, std::int64_t written);
     // Takes a piece written whole and its length; keeps it open for flush_pieces. Throws
     // FileFailure naming a piece on a write-back error.
     void keep_piece(FileHandle piece, std::int64_t length);
     // Forces every kept piece to the disk and closes it. Throws FileFailure naming the
-    // pieces' folder when their bytes could not be written.
+    // pieces' folder (on Windows, the piece) when their bytes could not be written.
     void flush_pieces();
 
 private:
+    std::function<void()> pump_;
+    std::chrono::steady_clock::time_point last_pump_;
+    std::vector<FileHandle> kept_;
+#ifndef _WIN32
     // Bytes of one piece written and not yet sent towards the disk.
     struct written_range {
         int descriptor;
@@ -67,10 +82,7 @@ private:
     // bytes wait for the disk (0: until the waiter is done). Throws FileFailure on its failure.
     void wait_for_disk(std::int64_t bytes);
 
-    std::function<void()> pump_;
-    std::chrono::steady_clock::time_point last_pump_;
     int pipe_ends_[2] = {-1, -1};
-    std::vector<FileHandle> kept_;
     std::vector<written_range> gathered_;
     std::int64_t gathered_bytes_ = 0;
     int current_descriptor_ = -1;
@@ -78,4 +90,5 @@ private:
     // Made when the first window is sent. Last, so that it stops before the pieces it waits
     // for are closed.
     std::optional<write_back_waiter> waiter_;
+#endif
 };

@@ -1,9 +1,11 @@
+// The file layer on POSIX: open(2), read, write and lseek, flock on the run folder.
 #include "engine/filehandle.h"
 
 #include "engine/filefailure.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
@@ -69,6 +71,11 @@ void FileHandle::writeall(std::string_view bytes) {
     }
 }
 
+void FileHandle::move_to_offset(std::int64_t offset) const {
+    if (::lseek(descriptor_, offset, SEEK_SET) < 0)
+        throw FileFailure(path_, "cannot seek: " + systemreason(errno));
+}
+
 void FileHandle::close() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
@@ -106,4 +113,56 @@ void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
     // then pushes the file's data towards the disk when it is closed, which slows a run.
     if (S_ISREG(to.st_mode) && to.st_size > 0 && ::ftruncate(file.descriptor(), 0) != 0)
         throw FileFailure(file.path(), "cannot empty: " + systemreason(errno));
+}
+
+bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           samefile(first, second);
+}
+
+RunFolderLock::RunFolderLock(const std::filesystem::path& folder)
+    : folder_(folder, O_RDONLY | O_DIRECTORY) {
+    if (::flock(folder_.descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw SevereFailure(folder, "another split is writing in this folder");
+}
+
+RunFolderLock::~RunFolderLock() = default;
+
+void RunFolderLock::flush_names() const {
+    if (::fsync(folder_.descriptor()) != 0 && errno != EINVAL)
+        throw SevereFailure(folder_.path(), "cannot write to the disk: " + systemreason(errno));
+}
+
+void advise_sequential_reading(const FileHandle& source) {
+    ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+void reserve_piece_space(const FileHandle& piece, std::int64_t count) {
+    if (count == 0)
+        return;
+    while (::fallocate(piece.descriptor(), 0, 0, count) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
+            return;
+        throw FileFailure(piece.path(), "cannot reserve space: " + systemreason(errno));
+    }
+}
+
+void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
+    struct stat named {};
+    if (::stat(source.path().c_str(), &named) != 0)
+        throw SevereFailure(source.path(), "has been removed or renamed during the run");
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        throw SevereFailure(source.path(), "has been replaced by another file during the run");
+    const struct stat now = source.status();
+    if (now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+        throw SevereFailure(source.path(), "has been changed during the run");
+}
+
+long longest_file_name_in(const std::filesystem::path& folder) {
+    return ::pathconf(folder.c_str(), _PC_NAME_MAX);
 }

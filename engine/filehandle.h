@@ -3,9 +3,15 @@
 #include "engine/filefailure.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
+#ifdef _WIN32
+#include "engine/filestatus_win32.h"
+#else
 #include <sys/stat.h>
+using open_file_status = struct stat;
+#endif
 
 // Takes the source of a run; gives the failure of finding it shorter than its planned length.
 FileFailure endsearly(const std::filesystem::path& source);
@@ -15,18 +21,32 @@ FileFailure endsearly(const std::filesystem::path& source);
 class FileHandle {
 public:
     // Takes a path and open(2) flags; opens the file (created with mode 0666 when the
-    // flags ask for it).
+    // flags ask for it). On Windows the file is opened in binary and may be read, written,
+    // renamed and removed by others meanwhile, as on POSIX.
     FileHandle(const std::filesystem::path& path, int flags);
     FileHandle(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle();
 
-    int descriptor() const { return descriptor_; }
-    const std::filesystem::path& path() const { return path_; }
+#ifdef _WIN32
+    void* native_file_handle() const {
+        return handle_;
+    }
+#else
+    int descriptor() const {
+        return descriptor_;
+    }
+#endif
+    const std::filesystem::path& path() const {
+        return path_;
+    }
 
-    // Gives the file's status (device, inode, type, length).
-    struct stat status() const;
+    // Gives the file's status (device, inode, type, length, modification time; on Windows
+    // the volume serial number and the file index stand for device and inode).
+    open_file_status status() const;
+    // Takes a 0-based offset; moves the file's position there.
+    void move_to_offset(std::int64_t offset) const;
     // Takes a buffer; fills it from the file's position, failing when the file ends first.
     void readexactly(char* buffer, std::size_t count) const;
     // Takes bytes; writes all of them at the file's position.
@@ -36,7 +56,11 @@ public:
 
 private:
     std::filesystem::path path_;
+#ifdef _WIN32
+    void* handle_;
+#else
     int descriptor_;
+#endif
 };
 
 // Takes the path of a source; opens it for reading without waiting (a FIFO cannot hang the
@@ -48,7 +72,52 @@ FileHandle open_source_file(const std::filesystem::path& path);
 // or is a symbolic link or anything else but a regular file (nothing is then written).
 FileHandle open_piece_file(const std::filesystem::path& path);
 
+// Takes the source of a run, about to be read once from start to end; tells the kernel so,
+// that it may read ahead further and drop early (on Windows nothing is told).
+void advise_sequential_reading(const FileHandle& source);
+
+// Takes a piece just opened and its length; reserves its space on the disk, so that the
+// copy finds its blocks allocated in one piece and a full disk shows before any byte is
+// copied. A file system that does not offer it (and Windows) goes on without.
+void reserve_piece_space(const FileHandle& piece, std::int64_t count);
+
 // Takes an open source and a file just opened for writing without truncation; refuses when
 // the file is the source itself (through a link or another name) and only then empties it,
 // so that the source is never truncated. Throws FileFailure naming the file.
 void emptyunlesssource(const FileHandle& source, const FileHandle& file);
+
+// Takes two paths; gives true when both name one existing file (through links or other
+// names), by the identity of the files they open, never by their names.
+bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The folder of a run, locked against a second run (of this program, in any process) writing
+// there at the same time: the two would replace each other's pieces and each leave a batch
+// file that joins a wrong file. Throws SevereFailure naming the folder when another run holds
+// it; a file system that offers no locks still takes the split, unguarded.
+class RunFolderLock {
+public:
+    explicit RunFolderLock(const std::filesystem::path& folder);
+    RunFolderLock(const RunFolderLock&) = delete;
+    RunFolderLock& operator=(const RunFolderLock&) = delete;
+    ~RunFolderLock();
+
+    // Forces the folder's new names (the renames into place) to the disk. Throws
+    // SevereFailure naming the folder. Windows writes a folder's names through itself.
+    void flush_names() const;
+
+private:
+#ifdef _WIN32
+    void* mutex_ = nullptr;
+#else
+    FileHandle folder_;
+#endif
+};
+
+// Takes the source as opened and its status then; throws SevereFailure naming it unless the
+// same file is still under its path, with the same length and modification time, so that
+// the pieces are known to hold one version of one file.
+void checksourceunchanged(const FileHandle& source, const open_file_status& opened);
+
+// Takes a folder; gives the longest file name its file system takes, or -1 when it cannot
+// tell.
+long longest_file_name_in(const std::filesystem::path& folder);

@@ -3,20 +3,18 @@
 
 #include "engine/splitrun.h"
 
-#include <sys/statvfs.h>
-
 std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder, double partsize,
                                             int partcount, std::int64_t filesize,
                                             std::size_t batchbytes) {
-    struct statvfs system {};
-    if (::statvfs(folder.c_str(), &system) != 0 || system.f_frsize == 0)
+    const std::optional<folder_disk_space> disk = disk_space_of_folder(folder);
+    if (!disk || disk->block_bytes <= 0)
         return std::nullopt;
-    const auto block = static_cast<std::int64_t>(system.f_frsize);
+    const std::int64_t block = disk->block_bytes;
     const auto inblocks = [block](std::int64_t bytes) {
         return (bytes + block - 1) / block * block;
     };
     space_for_run space;
-    space.free_bytes = static_cast<std::int64_t>(system.f_bavail) * block;
+    space.free_bytes = disk->free_bytes;
     for (int i = 0; i < partcount; ++i) {
         const PieceRange range = piecerange(i, partcount, partsize, filesize);
         space.needed_bytes += inblocks(range.last - range.first + 1);

@@ -12,10 +12,21 @@ struct space_for_run {
     std::int64_t needed_bytes = 0;
 };
 
+// The space free for this user on a folder's file system, and the size of the blocks in
+// which its files take that space.
+struct folder_disk_space {
+    std::int64_t free_bytes = 0;
+    std::int64_t block_bytes = 0;
+};
+
+// Takes a folder; gives the space free on its file system (statvfs on POSIX, the volume's
+// clusters on Windows), or nothing when the file system cannot tell.
+std::optional<folder_disk_space> disk_space_of_folder(const std::filesystem::path& folder);
+
 // Takes the run folder, the plan (piece size, piece count, source length) and the length
 // of the batch file; gives the space free for this user on the folder's file system and the
 // space the pieces and the batch file take there, each rounded up to whole blocks. Gives
-// nothing when the file system cannot tell (statvfs fails), so that the run itself finds out.
+// nothing when the file system cannot tell, so that the run itself finds out.
 std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder, double partsize,
                                             int partcount, std::int64_t filesize,
                                             std::size_t batchbytes);

@@ -4,35 +4,16 @@
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Takes a piece just opened and its length; reserves its space on the disk, so that the
-// copy finds its blocks allocated in one piece and a full disk shows before any byte is
-// copied. A file system that does not offer it goes on without.
-void reserve_piece_space(const FileHandle& piece, std::int64_t count) {
-    if (count == 0)
-        return;
-    while (::fallocate(piece.descriptor(), 0, 0, count) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
-            return;
-        throw FileFailure(piece.path(), "cannot reserve space: " + systemreason(errno));
-    }
-}
 
 // Takes both files, the 0-based offset, the byte count and the run's copies; copies them
 // through one block buffer of 64001 bytes and one rest buffer of the exact remaining size.
 void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offset,
                   std::int64_t count, copy_run_context& run) {
-    if (::lseek(source.descriptor(), offset, SEEK_SET) < 0)
-        throw FileFailure(source.path(), "cannot seek: " + systemreason(errno));
+    source.move_to_offset(offset);
     const std::int64_t blocks = count / pieceblock;
     const std::int64_t rest = count - pieceblock * blocks;
     std::vector<char> block(pieceblock);

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cmath>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 std::vector<PieceRange> plan_piece_ranges(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
@@ -27,10 +29,16 @@ std::string run_shell_script(const SplitState& state, bool deletes) {
 }
 
 void make_file_executable(const std::filesystem::path& file, const std::filesystem::path& name) {
+#ifdef _WIN32
+    // Windows files have no execute bits; a POSIX shell is given the script by name there.
+    (void)file;
+    (void)name;
+#else
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0)
         throw FileFailure(name, "cannot query: " + systemreason(errno));
     const mode_t readable = status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
     if (::chmod(file.c_str(), (status.st_mode & 07777) | (readable >> 2)) != 0)
         throw FileFailure(name, "cannot make executable: " + systemreason(errno));
+#endif
 }

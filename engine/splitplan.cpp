@@ -2,9 +2,11 @@
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"
+#include "engine/filehandle.h"
 #include "engine/freespace.h"
 #include "engine/joinscript.h"
 #include "engine/sizetext.h"
+#include "engine/utf8path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -70,16 +71,17 @@ std::optional<Refusal> checksettings(const SplitSettings& settings) {
 }
 
 // Takes a path; gives the length of the regular file it names, or the reason there is none.
-std::variant<double, PlanFailure> sourcelength(const std::string& path) {
+std::variant<double, PlanFailure> sourcelength(const std::string& text) {
+    const fs::path path = path_from_utf8(text);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error)
-        return PlanFailure{"'" + path + "': " + error.message()};
+        return PlanFailure{"'" + text + "': " + error.message()};
     if (!fs::is_regular_file(status))
-        return PlanFailure{"'" + path + "': not a regular file"};
+        return PlanFailure{"'" + text + "': not a regular file"};
     const std::uintmax_t length = fs::file_size(path, error);
     if (error)
-        return PlanFailure{"'" + path + "': " + error.message()};
+        return PlanFailure{"'" + text + "': " + error.message()};
     return static_cast<double>(length);
 }
 
@@ -148,7 +150,7 @@ Refusal name_fault_refusal(name_fault_kind fault) {
 // Takes the folder of the run; gives the longest file name that both it and Windows take.
 std::size_t longest_name_here(const fs::path& folder) {
     constexpr long windowslongest = 255;
-    const long here = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long here = longest_file_name_in(folder);
     return static_cast<std::size_t>(here > 0 ? std::min(here, windowslongest) : windowslongest);
 }
 
@@ -165,8 +167,9 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
         return name_fault_kind::pieces_read_otherwise;
     std::error_code error;
     const fs::path folder = fs::current_path(error);
+    const fs::path source = path_from_utf8(settings.sourcepath);
     const auto overwrites = [&](const std::string& name) {
-        return fs::equivalent(folder / name, settings.sourcepath, error);
+        return same_file_at(folder / name, source);
     };
     for (int i = 0; i < count; ++i) {
         const std::string piece = piecefilename(piecebase, i);

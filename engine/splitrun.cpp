@@ -10,16 +10,12 @@
 #include "engine/scratchfolder.h"
 #include "engine/shelljoinrun.h"
 #include "engine/shellscript.h"
+#include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -47,41 +43,15 @@ fs::path runfolder() {
     return folder;
 }
 
-// The folder of a run, locked against a second run (of this program, in any process) writing
-// there at the same time: the two would replace each other's pieces and each leave a batch
-// file that joins a wrong file.
-class RunFolderLock {
-public:
-    explicit RunFolderLock(const fs::path& folder) : folder_(folder, O_RDONLY | O_DIRECTORY) {
-        // A file system that offers no locks still takes the split, unguarded.
-        if (::flock(folder_.descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            throw SevereFailure(folder, "another split is writing in this folder");
-    }
-
-    // Forces the folder's new names (the renames into place) to the disk. Throws
-    // SevereFailure naming the folder.
-    void flush_names() const {
-        if (::fsync(folder_.descriptor()) != 0 && errno != EINVAL)
-            throw SevereFailure(folder_.path(), "cannot write to the disk: " + systemreason(errno));
-    }
-
-private:
-    FileHandle folder_;
-};
-
-// Takes the source as opened and its status then; throws SevereFailure naming it unless the
-// same file is still under its path, with the same length and modification time, so that
-// the pieces are known to hold one version of one file.
-void checksourceunchanged(const FileHandle& source, const struct stat& opened) {
-    struct stat named {};
-    if (::stat(source.path().c_str(), &named) != 0)
-        throw SevereFailure(source.path(), "has been removed or renamed during the run");
-    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
-        throw SevereFailure(source.path(), "has been replaced by another file during the run");
-    const struct stat now = source.status();
-    if (now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
-        throw SevereFailure(source.path(), "has been changed during the run");
+// Takes a failed file, the scratch folder and the run; gives the piece that the user knows by
+// its own name when the file is one of the pieces' scratch entries, or nothing.
+std::optional<fs::path> piece_of_scratch_entry(const fs::path& file, const fs::path& scratchfolder,
+                                               const SplitState& state) {
+    const std::string entryname = file.filename().string();
+    if (file.parent_path() != scratchfolder || entryname.empty() ||
+        entryname.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return state.folder / piecefilename(state.piecename, std::stoi(entryname));
 }
 
 // Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
@@ -98,15 +68,12 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         try {
             writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
-            // The user knows a piece by its own name, not by its scratch entry; the disk may
-            // report a failure of an earlier piece while this one is written.
-            const std::string failedentry = failure.file().filename().string();
-            if (failure.file().parent_path() != entry.parent_path() || failedentry.empty() ||
-                failedentry.find_first_not_of("0123456789") != std::string::npos)
+            // The disk may report a failure of an earlier piece while this one is written.
+            const std::optional<fs::path> piece =
+                piece_of_scratch_entry(failure.file(), entry.parent_path(), state);
+            if (!piece)
                 throw;
-            const int failed = std::stoi(failedentry);
-            throw SevereFailure(state.folder / piecefilename(state.piecename, failed),
-                                failure.reason());
+            throw SevereFailure(*piece, failure.reason());
         }
     };
     for (int i = 0; i + 1 < count; ++i) {
@@ -121,13 +88,18 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
     report(reports.bar, count, count);
 }
 
-// Takes the run's copies and its folder; forces every piece to the disk. A failure is
-// named by the run's folder, not by the scratch folder, which the user never sees.
-void flush_run_pieces(copy_run_context& run, const fs::path& folder) {
+// Takes the run's copies, its state and its scratch folder; forces every piece to the disk.
+// A failure is named by the piece where the system flushes each on its own, else by the
+// run's folder, never by the scratch folder, which the user never sees.
+void flush_run_pieces(copy_run_context& run, const SplitState& state,
+                      const fs::path& scratchfolder) {
     try {
         run.flush_pieces();
     } catch (const FileFailure& failure) {
-        throw SevereFailure(folder, failure.reason());
+        std::optional<fs::path> piece;
+        if (copy_run_context::flush_failure_names_piece)
+            piece = piece_of_scratch_entry(failure.file(), scratchfolder, state);
+        throw SevereFailure(piece ? *piece : state.folder, failure.reason());
     }
 }
 
@@ -140,8 +112,8 @@ void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
     for (const fs::path& target : targets)
         check_output_name(target, source);
     for (const fs::path& target : targets)
-        if (::unlink(target.c_str()) != 0 && errno != ENOENT)
-            throw FileFailure(target, "cannot replace: " + systemreason(errno));
+        if (std::error_code error; !fs::remove(target, error) && error)
+            throw FileFailure(target, "cannot replace: " + error.message());
     for (std::size_t i = 0; i < targets.size(); ++i)
         scratch.move_into_place(static_cast<int>(i), targets[i], source);
 }
@@ -151,7 +123,7 @@ void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
 // its new pieces with old ones. One that is the source itself stays, for the run to refuse.
 void removeoldbatch(const fs::path& batch, const fs::path& source) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(batch, error)) || fs::equivalent(batch, source, error))
+    if (!fs::exists(fs::symlink_status(batch, error)) || same_file_at(batch, source))
         return;
     if (!fs::remove(batch, error) && error)
         throw SevereFailure(batch,
@@ -182,7 +154,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
     // The folder and the source are fixed now, so that a dialog that moves the current
     // folder during the run or before appendbatch changes nothing.
     state.folder = runfolder();
-    const fs::path sourcefile = state.folder / fs::path(sourcepath);
+    const fs::path sourcefile = state.folder / path_from_utf8(sourcepath);
     state.source = sourcefile;
     state.partsize = partsize;
     state.partcount = partcount;
@@ -195,9 +167,8 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // The source is read through this one handle, so that every piece comes from the
         // same file whatever happens to its name.
         const FileHandle source = open_source_file(sourcefile);
-        // Read once from start to end: the kernel may read ahead further and drop early.
-        ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        const struct stat opened = source.status();
+        advise_sequential_reading(source);
+        const open_file_status opened = source.status();
         if (opened.st_size != std::llround(filesize))
             throw FileFailure(sourcefile, "has changed since its length was taken");
         getfilename(piecespath, state, reports.pump);
@@ -223,7 +194,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // Done means on the disk: a piece that cannot get there fails the run before
         // anything is put in place. Flushed before the batch file, whose own flush then
         // finds little left to write.
-        flush_run_pieces(run, state.folder);
+        flush_run_pieces(run, state, scratch.entry(0).parent_path());
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);

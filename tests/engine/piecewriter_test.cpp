@@ -89,7 +89,15 @@ TEST_F(WritePart, CopiesAHighRangeOfASourceAbove4GiB) {
 }
 
 TEST_F(WritePart, FailsNamingTheFileThatFailed) {
+#ifdef _WIN32
+    // Windows has neither /dev/full nor FIFOs: folders can be neither written nor read.
+    fs::create_directory("full");
+    fs::create_directory("fifo");
+    const char* const full = "full";
+#else
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const char* const full = "/dev/full";
+#endif
     const struct {
         const char* source;
         const char* piece;
@@ -98,7 +106,7 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
     } cases[] = {
         {"missing.bin", "piece", 100, "missing.bin"},
         {"source.bin", "nofolder/piece", 100, "nofolder/piece"},
-        {"source.bin", "/dev/full", 100000, "/dev/full"},
+        {"source.bin", full, 100000, full},
         {"source.bin", "piece", 200001, "source.bin"}, // shorter than planned
         {"fifo", "piece", 100, "fifo"},
     };
@@ -115,6 +123,9 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
     EXPECT_FALSE(fs::exists("piece")) << "a source that cannot be read creates no piece";
 }
 
+// Windows programs meet neither symbolic links nor FIFOs here; the Win32 file layer's own
+// test refuses a folder as a piece.
+#ifndef _WIN32
 TEST_F(WritePart, APieceNameThatIsNoPlainFileIsRefusedUntouched) {
     writefile("elsewhere.txt", "keep");
     fs::create_symlink("elsewhere.txt", "link");
@@ -140,9 +151,14 @@ TEST_F(WritePart, APieceNameThatIsNoPlainFileIsRefusedUntouched) {
     EXPECT_FALSE(fs::exists("missing.txt"));
     EXPECT_TRUE(fs::is_fifo("fifo"));
 }
+#endif
 
 TEST_F(WritePart, NeverWritesOntoItsSource) {
+#ifdef _WIN32
+    fs::create_hard_link("source.bin", "link");
+#else
     fs::create_symlink("source.bin", "link");
+#endif
     for (const char* piece : {"source.bin", "link", "./source.bin"}) {
         EXPECT_NE(failurewhat("source.bin", piece, 1, 100).find(piece), std::string::npos);
         EXPECT_EQ(readfile("source.bin"), bytes) << piece;

@@ -235,9 +235,14 @@ TEST_F(MakePlan, ComputesAndStoresThePlan) {
 
 TEST_F(MakePlan, FailsWhenTheSourceIsNoRegularFile) {
     fs::create_directories("in/folder");
+#ifdef _WIN32
+    const char* const sources[] = {"in/missing.bin", "in/folder", "NUL"};
+#else
     ASSERT_EQ(::mkfifo("in/fifo", 0600), 0);
+    const char* const sources[] = {"in/missing.bin", "in/folder", "in/fifo", "/dev/null"};
+#endif
     // The 200-piece limit comes after the length, so a missing source fails first.
-    for (const char* source : {"in/missing.bin", "in/folder", "in/fifo", "/dev/null"}) {
+    for (const char* source : sources) {
         SCOPED_TRACE(source);
         const PlanOutcome outcome = makeplan(numbermode("500", source), state);
         const auto* failure = std::get_if<PlanFailure>(&outcome);
@@ -264,7 +269,11 @@ TEST_F(MakePlan, RefusesPiecesThatWouldOverwriteTheSource) {
 
     // The same file under another name, through a link or a hard link.
     makesource(5000);
+#ifdef _WIN32
+    fs::create_hard_link("in/source.bin", "link.0");
+#else
     fs::create_symlink("in/source.bin", "link.0");
+#endif
     fs::create_hard_link("in/source.bin", "hard.2");
     fs::create_hard_link("in/source.bin", "source.bin.bat");
     for (const char* pieces : {"link", "C:\\x\\hard"}) {
@@ -315,6 +324,8 @@ TEST_F(MakePlan, RefusesAJoinLineLongerThanTheInterpreterReads) {
     EXPECT_EQ(refusalof(outcome)->focus, In::pieces);
 }
 
+// Windows cannot hold these sources at all (its own refusal is to make the file).
+#ifndef _WIN32
 TEST_F(MakePlan, RefusesNamesThatWindowsReadsAsAnotherFileOrADevice) {
     const std::string source = "Windows would read the name of the file to split as another "
                                "file or a device." +
@@ -364,6 +375,7 @@ TEST_F(MakePlan, RefusesNamesThatWindowsReadsAsAnotherFileOrADevice) {
         EXPECT_EQ(refusalof(outcome)->focus, c.marked);
     }
 }
+#endif
 
 TEST_F(MakePlan, RefusesNamesLongerThanTheFolderTakes) {
     // clang-format off

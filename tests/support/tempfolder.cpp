@@ -5,6 +5,22 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <random>
+
+// Windows has no mkdtemp: a new folder of a random name, tried until one is free.
+TempFolder::TempFolder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ =
+            std::filesystem::temp_directory_path() / ("vodadu-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path_))
+            return;
+    }
+    throw std::filesystem::filesystem_error("cannot make a temporary folder", path_,
+                                            std::make_error_code(std::errc::file_exists));
+}
+#else
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vodadu-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -12,6 +28,7 @@ TempFolder::TempFolder() {
                                                 std::error_code(errno, std::generic_category()));
     path_ = pattern;
 }
+#endif
 
 TempFolder::~TempFolder() {
     std::error_code ignored;

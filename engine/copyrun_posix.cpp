@@ -1,0 +1,116 @@
+// The shared pipe and the write-behind of one run's copies on POSIX.
+#include "engine/copyrun.h"
+
+#include "engine/filefailure.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes that one round of the pipe copy moves: the largest pipe that an unprivileged
+// process may ask for by default.
+constexpr int pipe_round_bytes = 1 << 20;
+
+} // namespace
+
+copy_run_context::~copy_run_context() {
+    drop_splice_pipe();
+}
+
+std::pair<int, int> copy_run_context::splice_pipe(const FileHandle& piece) {
+    if (pipe_ends_[0] < 0) {
+        if (::pipe2(pipe_ends_, O_CLOEXEC) != 0) {
+            pipe_ends_[0] = pipe_ends_[1] = -1;
+            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
+        }
+        // A larger pipe means fewer rounds; when it is refused, the default still works.
+        ::fcntl(pipe_ends_[1], F_SETPIPE_SZ, pipe_round_bytes);
+    }
+    return {pipe_ends_[0], pipe_ends_[1]};
+}
+
+void copy_run_context::drop_splice_pipe() {
+    for (int& end : pipe_ends_) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
+}
+
+void copy_run_context::write_behind(const FileHandle& piece, std::int64_t written) {
+    if (piece.descriptor() != current_descriptor_) {
+        current_descriptor_ = piece.descriptor();
+        current_gathered_ = 0;
+    }
+    if (written > current_gathered_) {
+        gathered_.push_back(
+            {piece.descriptor(), piece.path(), current_gathered_, written - current_gathered_});
+        gathered_bytes_ += written - current_gathered_;
+        current_gathered_ = written;
+    }
+    // Small pieces gather into one window: a write-back started for each would cost more
+    // than it saves.
+    if (gathered_bytes_ >= write_behind_window) {
+        send_gathered();
+        // Few dirty pages keep the final flush short.
+        wait_for_disk(write_behind_limit);
+    }
+}
+
+void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
+    write_behind(piece, length);
+    current_descriptor_ = -1;
+    kept_.push_back(std::move(piece));
+}
+
+void copy_run_context::flush_pieces() {
+    if (kept_.empty())
+        return;
+    // The bytes not yet sent go with the flush: one call for all rather than two a range.
+    gathered_.clear();
+    gathered_bytes_ = 0;
+    // One flush of the pieces' file system: measured faster than one fdatasync for each
+    // piece, which costs a flush of the disk's cache every time. A run that never filled a
+    // window has had no waiter and gets none: its flush is short, and a thread costs more.
+    const FileHandle& first = kept_.front();
+    if (waiter_) {
+        waiter_->flush_file_system(first.descriptor(), first.path().parent_path());
+        wait_for_disk(0);
+    } else if (::syncfs(first.descriptor()) != 0) {
+        throw FileFailure(first.path().parent_path(),
+                          "cannot write the pieces to the disk: " + systemreason(errno));
+    }
+    for (FileHandle& piece : kept_)
+        piece.close();
+    kept_.clear();
+}
+
+write_back_waiter& copy_run_context::waiter() {
+    if (!waiter_)
+        waiter_.emplace();
+    return *waiter_;
+}
+
+void copy_run_context::send_gathered() {
+    for (const written_range& range : gathered_)
+        waiter().write_range(range.descriptor, range.path, range.offset, range.length);
+    gathered_.clear();
+    gathered_bytes_ = 0;
+}
+
+void copy_run_context::wait_for_disk(std::int64_t bytes) {
+    while (true) {
+        const auto since = std::chrono::steady_clock::now() - last_pump_;
+        const auto rest = std::max(
+            std::chrono::milliseconds(1),
+            std::chrono::duration_cast<std::chrono::milliseconds>(pump_frame_length - since));
+        if (waiter().wait_until_at_most(bytes, rest))
+            break;
+        pump_events();
+    }
+    if (const auto failed = waiter().failure())
+        throw FileFailure(failed->first, failed->second);
+}

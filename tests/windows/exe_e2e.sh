@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The real vodadu.exe under Wine on a private X server with openbox, driven by xdotool as a
+# person would: Browse and Save through the dialogs, a split in size mode with the delete
+# lines and one in number mode without, Wine's cmd joining the pieces, a refusal that writes
+# nothing, and Exit. Arguments: vodadu.exe, the Wine prefix to use, and optionally a PNG to
+# write a picture of the window to.
+source "$(dirname "$0")/../e2e/xsession.sh" "$1"
+export WINEPREFIX=$2 WINEDEBUG=-all
+screenshot=${3:-}
+
+openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+openboxpid=$!
+trap 'kill "$openboxpid" 2>/dev/null || true; cleanup' EXIT
+
+mkdir -p "$workdir/in" "$workdir/size" "$workdir/number" "$workdir/refused" "$workdir/start"
+name="dat é & 100%.bin"
+source="$workdir/in/$name"
+head -c 3000000 /dev/urandom >"$source"
+windows() { echo "Z:${1//\//\\}"; }
+
+# Runs the batch file $batch in the current folder with Wine's cmd. cmd /c would split its
+# name at "&", so a launcher of our own, outside the folder, starts it by its quoted name.
+joinwithcmd() {
+    printf '@"%s"\r\n' "${batch//%/%%}" >"$workdir/launch.bat"
+    wine cmd /c "$(windows "$workdir/launch.bat")" >"$workdir/wine.log" 2>&1 || true
+}
+
+# Answers Wine's file dialog titled $1 with the path $2: it takes keys only once it has
+# filled its folder view, some time after it appears. xdotool now and then drops a
+# non-ASCII letter; the dialog then says the file does not exist, and the path is typed
+# again over the whole name field. A picture of a dialog that never took it is kept.
+answerwinedialog() {
+    local id attempt
+    id=$(waitwindow "$1")
+    sleep 1
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$id"
+        xdotool key --clearmodifiers End shift+Home
+        xdotool type --delay 50 "$2"
+        sleep 0.3
+        xdotool key Return
+        for _ in $(seq 20); do
+            xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
+        # Closes the dialog's own message box, if any.
+        xdotool key Return
+        sleep 0.5
+    done
+    import -window root "${TMPDIR:-/tmp}/vodadu-e2e-dialog.png"
+    fail "the dialog '$1' did not take '$2' (picture: ${TMPDIR:-/tmp}/vodadu-e2e-dialog.png)"
+}
+
+# Takes the folder to save into and the Tab keys from the focus to Browse; Browse picks the
+# source, Save the pieces "part" there.
+browseandsave() {
+    local folder=$1
+    shift
+    keys "$window" "$@" Return
+    answerwinedialog "Vodadu - Select file to split..." "$(windows "$source")"
+    keys "$window" Tab Return
+    answerwinedialog "Vodadu - Save splitted files as..." "$(windows "$folder/part")"
+}
+
+# Clicks a point of the window's client area, given in twips.
+clickat() {
+    xdotool mousemove --window "$window" $(($1 / 15)) $(($2 / 15)) click 1
+    sleep 0.3
+}
+
+# Starts vodadu.exe in the folder "start" and waits up to 30 seconds for its window; a
+# program that ends first fails the test with what it wrote.
+(cd "$workdir/start" && exec wine "$program") >"$workdir/program.log" 2>&1 &
+programpid=$!
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Vodadu$' 2>/dev/null | head -1 || true)
+    [[ -n $window ]] && break
+    kill -0 "$programpid" 2>/dev/null || fail "vodadu.exe ended at start: $(cat "$workdir/program.log")"
+    sleep 0.1
+done
+[[ -n $window ]] || fail "no window: $(cat "$workdir/program.log")"
+geometry=$(xwininfo -id "$window")
+grep -q 'Width: 437' <<<"$geometry" || fail "width: $geometry"
+grep -q 'Height: 222' <<<"$geometry" || fail "height: $geometry"
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+    fail "listed in the task bar: $(xprop -id "$window" _NET_WM_STATE)"
+
+# Size mode (1400 at start) with the delete lines. The focus starts in the size box; after
+# Save it goes on to openfile, savefile, Split.
+browseandsave "$workdir/size" Tab Tab
+[[ -n $screenshot ]] && import -window "$window" "$screenshot"
+keys "$window" Tab Tab Tab Return
+answerbox "Vodadu - Split Confirm" Return
+answerbox "Vodadu - File Splitted" Return
+answerbox "Vodadu - Option" Return
+sleep 0.5
+cd "$workdir/size"
+batch="dat___&_100%.bin.bat"
+[[ $(ls -A | sort) == $(printf '%s\n' "$batch" "${batch%.bat}.sh" part.0 part.1 part.2) ]] ||
+    fail "size mode wrote: $(ls -A)"
+[[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
+[[ $(stat -c %s part.0) -eq 1433600 && $(stat -c %s part.1) -eq 1433600 ]] ||
+    fail "the pieces are not 1400 KB"
+cat part.0 part.1 part.2 | cmp -s - "$source" || fail "the size-mode pieces do not make up the source"
+joinline=$'copy /b part.0 + part.1 + part.2 "dat___&_100%%.bin"\r'
+[[ $(sed -n 3p "$batch") == "$joinline" ]] || fail "join line: $(cat "$batch")"
+grep -q $'^del part.2\r$' "$batch" || fail "no delete lines: $(cat "$batch")"
+joinwithcmd
+cmp -s "dat___&_100%.bin" "$source" || fail "the joined file differs: $(cat "$workdir/wine.log")"
+[[ $(ls -A | sort) == $(printf '%s\n' "dat___&_100%.bin" "${batch%.bat}.sh") ]] ||
+    fail "the batch left behind: $(ls -A)"
+
+# Number mode, 3 pieces, without the delete lines: a click on the number box, then "3".
+clickat 3300 2700
+keys "$window" 3
+browseandsave "$workdir/number" Tab
+keys "$window" Tab Tab Tab Return
+answerbox "Vodadu - Split Confirm" Return
+answerbox "Vodadu - File Splitted" Return
+answerbox "Vodadu - Option" n
+sleep 0.5
+cd "$workdir/number"
+for i in 0 1 2; do
+    cmp -s part.$i <(tail -c +$((i * 1000000 + 1)) "$source" | head -c 1000000) ||
+        fail "number-mode piece $i is not bytes $((i * 1000000 + 1)) to $(((i + 1) * 1000000))"
+done
+[[ $(sed -n 3p "$batch") == "$joinline" && $(wc -l <"$batch") -eq 3 ]] ||
+    fail "number-mode batch file: $(cat "$batch")"
+joinwithcmd
+cmp -s "dat___&_100%.bin" "$source" || fail "the number-mode join differs: $(cat "$workdir/wine.log")"
+
+# A piece size above the source's is refused before anything is written. The split's reset
+# left the focus in the size box.
+browseandsave "$workdir/refused" Tab Tab
+keys "$window" shift+Tab shift+Tab shift+Tab BackSpace BackSpace BackSpace BackSpace 9 9 9 9
+keys "$window" Tab Tab Tab Tab Tab Tab Return
+answerbox "Vodadu - Error" Return
+[[ -z $(ls -A "$workdir/refused") ]] || fail "the refusal wrote: $(ls -A "$workdir/refused")"
+[[ $(ls -A "$workdir/in") == "$name" ]] || fail "the refusal wrote beside the source"
+
+# Exit (left 5400, top 1200) ends the program.
+clickat 5880 1380
+for _ in $(seq 50); do
+    kill -0 "$programpid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$programpid" 2>/dev/null && fail "Exit did not end the program"
+programpid=
+echo "vodadu.exe end-to-end: ok"

@@ -1,0 +1,253 @@
+// The Win32 file layer where Windows differs from POSIX: UTF-8 names, files told apart by
+// their identity rather than their names, binary writes, the run's scratch folder, its
+// folder lock and its check that the source stayed the same.
+#include "engine/filehandle.h"
+#include "engine/freespace.h"
+#include "engine/sha256range.h"
+#include "engine/splitplan.h"
+#include "engine/splitrun.h"
+#include "engine/utf8path.h"
+#include "support/files.h"
+#include "support/tempfoldertest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Win32FileLayer = TempFolderTest;
+
+TEST_F(Win32FileLayer, SplitsASourceWithANonAsciiNameInANonAsciiFolder) {
+    const std::string folder = "\xC3\xBCn\xC3\xAF";                 // "ünï"
+    const std::string source = folder + "\\caf\xC3\xA9 & 100%.bin"; // "café & 100%.bin"
+    fs::create_directory(path_from_utf8(folder));
+    const std::string bytes = randombytes(5000);
+    writefile(path_from_utf8(source), bytes);
+    ASSERT_TRUE(fs::exists(fs::path(L"\u00fcn\u00ef") / L"caf\u00e9 & 100%.bin"));
+
+    SplitState state;
+    const PlanOutcome outcome = makeplan({SplitMode::number, "", "2", source, "p"}, state);
+    ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+    splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+    EXPECT_EQ(joinpieces(".", "p", 2), bytes);
+    const std::string batch = readfile("caf__&_100%.bin.bat");
+    EXPECT_NE(batch.find("\r\ncopy /b p.0 + p.1 \"caf__&_100%%.bin\"\r\n"), std::string::npos)
+        << batch;
+}
+
+TEST_F(Win32FileLayer, TellsFilesApartByIdentityNotByName) {
+    writefile("source.bin", "abc");
+    writefile("other.bin", "abc");
+    fs::create_hard_link("source.bin", "hard.bin");
+    EXPECT_TRUE(same_file_at("source.bin", "hard.bin"));
+    EXPECT_TRUE(same_file_at("source.bin", "SOURCE.BIN"));
+    EXPECT_TRUE(same_file_at("source.bin", fs::current_path() / "source.bin"));
+    EXPECT_FALSE(same_file_at("source.bin", "other.bin"));
+    EXPECT_FALSE(same_file_at("source.bin", "missing.bin"));
+}
+
+TEST_F(Win32FileLayer, WritesBytesAsTheyAreAndReportsLengthAndType) {
+    const std::string bytes = "a\nb\r\nc\x1a" + std::string(1, '\0') + "d";
+    {
+        FileHandle file("piece", O_WRONLY | O_CREAT);
+        file.writeall(bytes);
+        file.close();
+    }
+    EXPECT_EQ(readfile("piece"), bytes);
+    const FileHandle file("piece", O_RDONLY);
+    EXPECT_TRUE(S_ISREG(file.status().st_mode));
+    EXPECT_EQ(file.status().st_size, std::int64_t(bytes.size()));
+    const FileHandle device("NUL", O_RDONLY);
+    EXPECT_FALSE(S_ISREG(device.status().st_mode));
+}
+
+TEST_F(Win32FileLayer, NamesTheFileAndTheReasonOfAFailure) {
+    fs::create_directory("folder");
+    try {
+        FileHandle file("folder", O_WRONLY | O_CREAT);
+        FAIL() << "a folder was opened for writing";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.file(), "folder");
+        EXPECT_NE(failure.reason().find("cannot open: "), std::string::npos);
+        EXPECT_GT(failure.reason().size(), std::string("cannot open: ").size());
+    }
+}
+
+// Gives the names in the current folder, sorted.
+std::vector<std::string> names() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("."))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
+    const std::string bytes = randombytes(3000);
+    writefile("source.bin", bytes);
+    SplitState state;
+    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
+                                                 "source.bin.bat", "source.bin.sh"}));
+    EXPECT_EQ(joinpieces(".", "p", 3), bytes);
+    const std::string joinonly = readfile("source.bin.bat");
+    EXPECT_NE(joinonly.find("\r\ncopy /b p.0 + p.1 + p.2 source.bin\r\n"), std::string::npos);
+    appendbatch(state);
+    EXPECT_EQ(readfile("source.bin.bat"),
+              joinonly + "for %%F in (\"source.bin\") do if not \"%%~zF\"==\"3000\" goto :eof\r\n"
+                         "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
+}
+
+TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
+    writefile("source.bin", randombytes(3000));
+    fs::create_directory("p.1");
+    SplitState state;
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+        FAIL() << "a folder was taken as a piece";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.file(), fs::current_path() / "p.1");
+        EXPECT_EQ(failure.reason(), "is not a regular file");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.1", "source.bin"}));
+
+    fs::remove("p.1");
+    fs::create_hard_link("source.bin", "p.2");
+    EXPECT_THROW(splitfile("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.2", "source.bin"}));
+}
+
+TEST_F(Win32FileLayer, ASourceChangedDuringTheRunIsSevere) {
+    writefile("source.bin", randombytes(3000));
+    SplitState state;
+    SplitReports reports;
+    reports.pump = [] {
+        static bool changed = false;
+        if (!changed) {
+            changed = true;
+            std::fstream source("source.bin", std::ios::in | std::ios::out | std::ios::binary);
+            source.put('x');
+        }
+    };
+    // The change must show in the last write time, which counts in 100 ns steps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, reports);
+        FAIL() << "the changed source was split";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.reason(), "has been changed during the run");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"source.bin"}));
+}
+
+TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
+    writefile("source.bin", randombytes(3000));
+    std::promise<void> locked, done;
+    std::thread other([&] {
+        const RunFolderLock lock(fs::current_path());
+        locked.set_value();
+        done.get_future().wait();
+    });
+    locked.get_future().wait();
+    SplitState state;
+    try {
+        splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+        ADD_FAILURE() << "a second run wrote in a locked folder";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.reason(), "another split is writing in this folder");
+    }
+    done.set_value();
+    other.join();
+    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_TRUE(fs::exists("source.bin.bat"));
+}
+
+TEST_F(Win32FileLayer, HashesJustTheRangeAskedFor) {
+    writefile("file", "xxabcyy");
+    const FileHandle file("file", O_RDONLY);
+    std::vector<char> buffer(2);
+    const std::atomic<bool> stop{false};
+    // clang-format off
+    const struct { std::int64_t offset, count; const char* digest; } cases[] = {
+        {2, 3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}, // "abc"
+        {0, 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}, // ""
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(sha256_of_range(file, c.offset, c.count, buffer, stop), c.digest);
+    EXPECT_THROW(sha256_of_range(file, 5, 3, buffer, stop), FileFailure);
+}
+
+// Takes a path and a length; makes a sparse file of that length, which takes no space.
+void make_sparse_file(const fs::path& path, std::int64_t length) {
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD returned = 0;
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = length;
+    EXPECT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+    ::CloseHandle(file);
+}
+
+TEST_F(Win32FileLayer, RefusesAPlanWhosePiecesTheVolumeCannotHold) {
+    const std::optional<folder_disk_space> disk = disk_space_of_folder(fs::current_path());
+    ASSERT_TRUE(disk);
+    ASSERT_GT(disk->block_bytes, 0);
+    EXPECT_EQ(disk->block_bytes & (disk->block_bytes - 1), 0) << disk->block_bytes;
+    ASSERT_LT(disk->free_bytes, std::int64_t(1) << 40) << "the volume must have under 1 TiB free";
+    // clang-format off
+    const struct { std::int64_t length; const char* pieces; int refusal; const char* needed; } cases[] = {
+        {std::int64_t(1) << 40, "2", 16, "needed: 1TB"}, // every piece rounded up to a cluster
+        {3000, "3", 0, ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        make_sparse_file("source.bin", c.length);
+        SplitState state;
+        const PlanOutcome outcome =
+            makeplan({SplitMode::number, "", c.pieces, "source.bin", "p"}, state);
+        if (c.refusal == 0) {
+            EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome)) << c.length;
+            continue;
+        }
+        const Refusal* refused = std::get_if<Refusal>(&outcome);
+        ASSERT_NE(refused, nullptr) << c.length;
+        EXPECT_EQ(refused->number, c.refusal);
+        EXPECT_NE(refused->message.find(c.needed), std::string::npos) << refused->message;
+    }
+}
+
+TEST_F(Win32FileLayer, PumpsWithinLongPiecesAndTheirFlushesSoTheWindowNeverWaitsLong) {
+    // Two pieces of 256 MiB on the block path, each far longer to copy and flush than the
+    // bound.
+    constexpr std::int64_t length = std::int64_t(512) << 20;
+    make_sparse_file("source.bin", length);
+    SplitState state;
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> pumps{Clock::now()};
+    SplitReports reports;
+    reports.pump = [&pumps] { pumps.push_back(Clock::now()); };
+    splitfile("source.bin", "p", length / 2.0, 2, double(length), state, reports);
+    pumps.push_back(Clock::now());
+
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < pumps.size(); ++i)
+        longest = std::max(longest, pumps[i] - pumps[i - 1]);
+    // Loose, for a busy machine: the run aims at one pump every 16 ms.
+    EXPECT_LT(longest, std::chrono::milliseconds(250))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_EQ(fs::file_size("p.0") + fs::file_size("p.1"), std::uintmax_t(length));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "window/neutral/filecommands.h"
+#include "window/neutral/mainwindow.h"
+#include "window/neutral/texts.h"
+
+#include "engine/sizetext.h"
+#include "engine/utf8path.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// How the project is reached; the About box names it as the author's address and mail.
+const std::string projectcontact = "the Vodadu project, through its issue list";
+
+// Takes a path; gives the length of the file it names, 64-bit like every length the engine
+// handles. Throws std::filesystem::filesystem_error when there is no such file.
+std::int64_t filelength(const std::string& path) {
+    return std::int64_t(std::filesystem::file_size(path_from_utf8(path)));
+}
+
+// Runs one step of Browse; a step that fails is abandoned without any message.
+template <typename Step> void skipfailure(Step step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+// Runs Browse's steps, the file being picked by pick (the dialog, or a file given).
+template <typename Pick> void browse_with(frmmain& window, Pick pick) {
+    window.opnsav.DialogTitle = "Vodadu - Select file to split...";
+    window.Label8.setcaption("No File Selected");
+    pick();
+    window.openfile.settext(window.opnsav.FileName);
+    skipfailure([&] {
+        const std::int64_t length = filelength(window.openfile.text());
+        window.Label8.setcaption("Size is : " + SpaceValue(length));
+    });
+    window.opnsav.FileName = "";
+    skipfailure([&] { window.savefile.settext(fGetFileNameFromPath(window.openfile.text())); });
+    window.openfile.setbackcolour(toolkit::windowbackground);
+}
+
+// Takes a path; gives true when it names a regular file that can be opened for reading.
+bool readable_regular_file(const std::string& path) {
+    const std::filesystem::path file = path_from_utf8(path);
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && std::ifstream(file).is_open();
+}
+
+} // namespace
+
+void browse(frmmain& window) {
+    browse_with(window, [&] { window.opnsav.Action(toolkit::actionopen); });
+}
+
+void choose_source_file(frmmain& window, const std::string& path) {
+    browse_with(window, [&] { window.opnsav.choose_file(path); });
+}
+
+void open_start_file(frmmain& window, const std::string& path) {
+    if (readable_regular_file(path))
+        choose_source_file(window, path);
+    else
+        toolkit::msgbox(source_failure_message(path), toolkit::styleerror, "Vodadu - Error");
+}
+
+void save(frmmain& window) {
+    window.opnsav.DialogTitle = "Vodadu - Save splitted files as...";
+    window.opnsav.Action(toolkit::actionsave);
+    window.savefile.settext(window.opnsav.FileName);
+    window.opnsav.FileName = " ";
+    window.savefile.setbackcolour(toolkit::windowbackground);
+}
+
+void showhelp() {
+    const std::string help = messagelines({
+        " HELP - Vodadu",
+        "",
+        "To Split File",
+        "",
+        "1. Select File using 'Browse'.",
+        "2. Specify name for 'Pieces' & folder to save it.",
+        "3. Specify size for 'Pieces' to split or Specify number of 'Pieces' to split. ",
+        "",
+        "",
+        "To Join File",
+        "",
+        "1. Plase all 'Pieces' and '.bat'in a folder.",
+        "2. Click on '.bat' file to join the files.",
+    });
+    toolkit::msgbox(help, toolkit::styleinformation, "HELP - Vodadu ");
+}
+
+void showabout() {
+    const std::string about = messagelines({
+        "Vodadu - Version 1.0",
+        " ",
+        "  ",
+        projectcontact,
+        " ",
+        "email :- " + projectcontact,
+        " ",
+        "Please mail author to get Help.",
+        "For 'bug' reporting feel free to mail.",
+    });
+    toolkit::msgbox(about, toolkit::styleinformation, "Vodadu - About");
+}

@@ -1,0 +1,60 @@
+#include "window/neutral/toolkitdialogs.h"
+#include "window/neutral/toolkitbackend.h"
+#include "window/neutral/toolkitscript.h"
+
+#include "engine/utf8path.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace toolkit {
+
+namespace {
+
+int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
+    script.messages.push_back(asked);
+    if (script.whenasked)
+        script.whenasked(asked);
+    if (script.messageanswers.empty())
+        return asked.style == stylequestion ? answerno : answerok;
+    const int answer = script.messageanswers.front();
+    script.messageanswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> scriptedfile(ScriptedAnswers& script, const DialogAsked& asked) {
+    script.dialogs.push_back(asked);
+    if (script.fileanswers.empty())
+        return std::nullopt;
+    std::optional<std::string> answer = script.fileanswers.front();
+    script.fileanswers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+int msgbox(const std::string& prompt, int style, const std::string& title) {
+    if (ScriptedAnswers* script = ScriptedAnswers::active())
+        return scriptedanswer(*script, {prompt, style, title});
+    return shown_message_box(prompt, style, title);
+}
+
+void CommonDialog::Action(int action) {
+    std::optional<std::string> chosen;
+    if (ScriptedAnswers* script = ScriptedAnswers::active())
+        chosen = scriptedfile(*script, {DialogTitle, action, FileName});
+    else
+        chosen = shown_file_dialog(owner_, DialogTitle, action, FileName);
+    if (chosen)
+        choose_file(*chosen);
+}
+
+void CommonDialog::choose_file(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path_from_utf8(path), error);
+    FileName = utf8_from_path(std::filesystem::path(file).make_preferred());
+    // The pieces and the batch file are written by bare name into this folder.
+    std::filesystem::current_path(file.parent_path(), error);
+}
+
+} // namespace toolkit

@@ -1,0 +1,49 @@
+// Modal message boxes and the common file dialog of the window toolkit. While scripted
+// answers are in force (toolkitscript.h) they are answered from the script and never shown.
+#pragma once
+
+#include <string>
+
+namespace toolkit {
+
+class Window;
+
+// Message-box styles: icon and buttons.
+inline constexpr int styleerror = 16;       // error icon, OK
+inline constexpr int stylequestion = 36;    // question icon, Yes and No
+inline constexpr int styleinformation = 64; // information icon, OK
+
+// Answers of a message box.
+inline constexpr int answerok = 1;
+inline constexpr int answeryes = 6;
+inline constexpr int answerno = 7;
+
+// Shows a modal message box whose prompt holds lines joined by CR LF; gives the button
+// pressed (answeryes for Yes; anything else counts as No).
+int msgbox(const std::string& prompt, int style, const std::string& title);
+
+// Dialog actions.
+inline constexpr int actionopen = 1;
+inline constexpr int actionsave = 2;
+
+// The common dialog: one object serves every use and keeps its title and file name
+// between uses.
+class CommonDialog {
+public:
+    explicit CommonDialog(Window& owner) : owner_(owner) {}
+
+    std::string DialogTitle;
+    std::string FileName;
+
+    // Shows the open (actionopen) or save (actionsave) dialog, modal, preset with
+    // FileName. On a chosen file FileName becomes its full path and the process's current
+    // directory becomes its folder; a cancel leaves FileName as it stood and is no failure.
+    void Action(int action);
+    // Takes a path; does what choosing that file in the dialog does.
+    void choose_file(const std::string& path);
+
+private:
+    Window& owner_;
+};
+
+} // namespace toolkit

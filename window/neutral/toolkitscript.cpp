@@ -1,0 +1,21 @@
+#include "window/neutral/toolkitscript.h"
+
+namespace toolkit {
+
+namespace {
+ScriptedAnswers* inforce = nullptr;
+}
+
+ScriptedAnswers::ScriptedAnswers() {
+    inforce = this;
+}
+
+ScriptedAnswers::~ScriptedAnswers() {
+    inforce = nullptr;
+}
+
+ScriptedAnswers* ScriptedAnswers::active() {
+    return inforce;
+}
+
+} // namespace toolkit

@@ -1,0 +1,538 @@
+// The window and its controls as Win32 windows: BUTTON, EDIT, STATIC, the comctl32
+// progress bar and tooltips, SetTimer, and the event pump.
+#include "window/neutral/toolkitscript.h"
+#include "window/win32/native.h"
+
+#include <algorithm>
+#include <cmath>
+#include <commctrl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <shellapi.h>
+#include <windowsx.h>
+
+namespace toolkit {
+
+using namespace win32;
+
+namespace {
+
+constexpr wchar_t windowclass[] = L"VodaduWindow";
+constexpr int iconresource = 1;
+
+HWND mainhwnd = nullptr;
+// The control that had the focus when the window was last deactivated (by a dialog or a
+// message box); it gets the focus back when the window is active again, as in a dialog.
+HWND focusbeforedeactivation = nullptr;
+HWND tooltips = nullptr;
+int nextcontrolid = 100;
+std::map<UINT_PTR, Timer*> timers;
+
+Control* controlof(HWND handle) {
+    return reinterpret_cast<Control*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+// Takes the control under a WM_CTLCOLOR* message and its device context; gives the brush
+// that paints its background, or nullptr for the default.
+HBRUSH colourcontrol(HWND handle, HDC context) {
+    Control* control = controlof(handle);
+    if (auto* box = dynamic_cast<TextBox*>(control)) {
+        ::SetTextColor(context, nativecolour(box->forecolour()));
+        ::SetBkColor(context, nativecolour(box->backcolour()));
+        return brushof(box->backcolour());
+    }
+    if (auto* label = dynamic_cast<Label*>(control)) {
+        ::SetTextColor(context, nativecolour(label->forecolour()));
+        ::SetBkColor(context, nativecolour(buttonface));
+        return brushof(buttonface);
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK windowproc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wparam) == BN_CLICKED && lparam)
+            if (auto* button = dynamic_cast<Button*>(controlof(HWND(lparam)));
+                button && button->onclick)
+                button->onclick();
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        if (HBRUSH brush = colourcontrol(HWND(lparam), HDC(wparam)))
+            return LRESULT(brush);
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            if (const HWND focus = ::GetFocus(); focus && ::IsChild(handle, focus))
+                focusbeforedeactivation = focus;
+        } else if (focusbeforedeactivation && ::IsWindow(focusbeforedeactivation)) {
+            ::SetFocus(focusbeforedeactivation);
+        }
+        return 0;
+    case WM_DROPFILES: {
+        const auto drop = HDROP(wparam);
+        auto* window = reinterpret_cast<Window*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+        if (window && window->onfiledrop && ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+            std::wstring path(::DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+            path.resize(::DragQueryFileW(drop, 0, path.data(), UINT(path.size())));
+            const DWORD attributes = ::GetFileAttributesW(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                window->onfiledrop(narrow(path));
+        }
+        ::DragFinish(drop);
+        return 0;
+    }
+    case WM_TIMER:
+        if (auto found = timers.find(wparam); found != timers.end() && found->second->ontick)
+            found->second->ontick();
+        return 0;
+    case WM_CLOSE:
+        if (handle == mainhwnd)
+            if (auto* window =
+                    reinterpret_cast<Window*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+                window && window->onclose)
+                window->onclose();
+        return 0;
+    }
+    return ::DefWindowProcW(handle, message, wparam, lparam);
+}
+
+void registerclass() {
+    static bool registered = false;
+    if (registered)
+        return;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
+                                                        ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof(type);
+    type.lpfnWndProc = windowproc;
+    type.hInstance = instance;
+    type.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(iconresource));
+    type.hIconSm =
+        HICON(::LoadImageW(instance, MAKEINTRESOURCEW(iconresource), IMAGE_ICON,
+                           ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+    type.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    type.lpszClassName = windowclass;
+    ::RegisterClassExW(&type);
+    registered = true;
+}
+
+// Takes the control, its window class, text, styles and font; makes its native window in
+// place, behind every control made before it.
+HWND makenative(Control& control, HWND parent, const wchar_t* type, const std::string& text,
+                DWORD style, DWORD extendedstyle, const Font& font) {
+    const Twips& where = control.where();
+    const HWND handle = ::CreateWindowExW(
+        extendedstyle, type, widen(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+        pixels(where.left), pixels(where.top), pixels(where.width), pixels(where.height), parent,
+        HMENU(INT_PTR(nextcontrolid++)), ::GetModuleHandleW(nullptr), nullptr);
+    ::SetWindowLongPtrW(handle, GWLP_USERDATA, LONG_PTR(&control));
+    ::SetWindowPos(handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SendMessageW(handle, WM_SETFONT, WPARAM(fontof(font)), FALSE);
+    return handle;
+}
+
+std::string textof(void* handle) {
+    const int length = ::GetWindowTextLengthW(HWND(handle));
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    text.resize(std::size_t(::GetWindowTextW(HWND(handle), text.data(), length + 1)));
+    return narrow(text);
+}
+
+// Takes the control's font; gives the window's own font where the control has none.
+Font ownfont(const Window& window, const Font& font) {
+    return font.points > 0 ? font : window.font();
+}
+
+// Takes a label and its design caption; widens the label where its font draws the caption
+// wider than the label's place, so that no fixed caption is cut ("KB  " in Tahoma under
+// Wine). Captions set later are cut at the label's edge.
+void fitcaption(Label& label, const std::string& caption) {
+    const HWND handle = HWND(label.native());
+    const HDC context = ::GetDC(handle);
+    const HGDIOBJ previous =
+        ::SelectObject(context, HGDIOBJ(::SendMessageW(handle, WM_GETFONT, 0, 0)));
+    // Trailing blanks ("KB  ") need no room of their own.
+    std::wstring text = widen(caption);
+    text.erase(text.find_last_not_of(L' ') + 1);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(context, text.c_str(), int(text.size()), &extent);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(handle, context);
+    const int width = std::max(pixels(label.where().width), int(extent.cx));
+    ::SetWindowPos(handle, nullptr, 0, 0, width, pixels(label.where().height),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Takes a text box with menu choices and where the menu was asked for (-1, -1 from the
+// keyboard); shows its choices above the editing commands and runs the one chosen.
+void showcontextmenu(TextBox& box, LPARAM where) {
+    const HWND handle = HWND(box.native());
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (at.x == -1 && at.y == -1) {
+        at = {0, 0};
+        ::ClientToScreen(handle, &at);
+    }
+    const HMENU menu = ::CreatePopupMenu();
+    const auto& choices = box.menu_choices();
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        ::AppendMenuW(menu, MF_STRING, i + 1, widen(choices[i].caption).c_str());
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    // The editing commands, by the messages the box takes for them.
+    const struct {
+        const wchar_t* caption;
+        UINT message;
+    } edits[] = {{L"&Undo", WM_UNDO},   {L"Cu&t", WM_CUT},      {L"&Copy", WM_COPY},
+                 {L"&Paste", WM_PASTE}, {L"&Delete", WM_CLEAR}, {L"Select &All", EM_SETSEL}};
+    const UINT editbase = 1000;
+    for (UINT i = 0; i < std::size(edits); ++i) {
+        const bool writes = edits[i].message != WM_COPY && edits[i].message != EM_SETSEL;
+        ::AppendMenuW(menu, MF_STRING | (box.locked() && writes ? MF_GRAYED : 0), editbase + i,
+                      edits[i].caption);
+    }
+    const UINT chosen = UINT(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen >= 1 && chosen <= choices.size())
+        choices[chosen - 1].chosen();
+    else if (chosen >= editbase && chosen < editbase + std::size(edits))
+        ::SendMessageW(handle, edits[chosen - editbase].message, 0,
+                       edits[chosen - editbase].message == EM_SETSEL ? -1 : 0);
+}
+
+// Text boxes report clicks and double clicks: the first click of a double click raises
+// onclick on its release, the second press ondblclick and its release nothing.
+LRESULT CALLBACK textboxproc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                             DWORD_PTR data) {
+    auto* box = reinterpret_cast<TextBox*>(data);
+    static bool releasingdoubleclick = false;
+    static bool spacewasclick = false;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        releasingdoubleclick = false;
+        break;
+    case WM_LBUTTONDBLCLK: {
+        releasingdoubleclick = true;
+        const LRESULT result = ::DefSubclassProc(handle, message, wparam, lparam);
+        if (box->ondblclick)
+            box->ondblclick();
+        return result;
+    }
+    case WM_LBUTTONUP: {
+        const LRESULT result = ::DefSubclassProc(handle, message, wparam, lparam);
+        if (releasingdoubleclick)
+            releasingdoubleclick = false;
+        else if (box->onclick)
+            box->onclick();
+        return result;
+    }
+    case WM_KEYDOWN:
+        spacewasclick = false;
+        if (wparam == VK_SPACE && box->locked() && ::GetKeyState(VK_SHIFT) >= 0 &&
+            ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+            spacewasclick = true;
+            if (box->onclick)
+                box->onclick();
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The Space that counted as a click types nothing, though the box is unlocked now.
+        if (wparam == L' ' && spacewasclick) {
+            spacewasclick = false;
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (!box->menu_choices().empty()) {
+            showcontextmenu(*box, lparam);
+            return 0;
+        }
+        break;
+    }
+    return ::DefSubclassProc(handle, message, wparam, lparam);
+}
+
+// Takes a message of the pump; gives true when it was for the window's keyboard handling:
+// Tab and Shift+Tab move the focus, Enter presses the focused button, as in a dialog.
+bool keyboardmessage(MSG& message) {
+    if (!mainhwnd || !::IsChild(mainhwnd, message.hwnd))
+        return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+        dynamic_cast<Button*>(controlof(message.hwnd))) {
+        ::SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+        return true;
+    }
+    return ::IsDialogMessageW(mainhwnd, &message) != FALSE;
+}
+
+void dispatch(MSG& message) {
+    if (keyboardmessage(message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
+
+} // namespace
+
+HWND win32::mainwindow() {
+    return mainhwnd;
+}
+
+Window::Window(const std::string& caption, int width, int height, Font font)
+    : caption_(caption), font_(font) {
+    registerclass();
+    // The window paints its background under every control: frames and rectangles draw
+    // only their lines.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    RECT frame{0, 0, pixels(width), pixels(height)};
+    ::AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const int outerwidth = frame.right - frame.left, outerheight = frame.bottom - frame.top;
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const HWND handle =
+        ::CreateWindowExW(0, windowclass, widen(caption).c_str(), style,
+                          work.left + (work.right - work.left - outerwidth) / 2,
+                          work.top + (work.bottom - work.top - outerheight) / 2, outerwidth,
+                          outerheight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SetWindowLongPtrW(handle, GWLP_USERDATA, LONG_PTR(this));
+    native_ = handle;
+    mainhwnd = handle;
+    tooltips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle,
+                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
+Window::~Window() {
+    ::DestroyWindow(HWND(native_));
+    if (mainhwnd == native_)
+        mainhwnd = nullptr;
+}
+
+void Window::accept_file_drops(std::function<void(const std::string&)> dropped) {
+    onfiledrop = std::move(dropped);
+    ::DragAcceptFiles(HWND(native_), TRUE);
+}
+
+void Window::show() {
+    ::ShowWindow(HWND(native_), SW_SHOWNORMAL);
+    ::UpdateWindow(HWND(native_));
+    // The first control of the focus order has the focus, and gets it back whenever the
+    // window is activated before any other control had it.
+    focusbeforedeactivation = ::GetNextDlgTabItem(HWND(native_), nullptr, FALSE);
+    if (focusbeforedeactivation)
+        ::SetFocus(focusbeforedeactivation);
+}
+
+void Window::set_focus_order(const std::vector<Control*>& order) {
+    HWND previous = HWND_TOP;
+    for (Control* control : order) {
+        const HWND handle = HWND(control->native());
+        ::SetWindowLongPtrW(handle, GWL_STYLE, ::GetWindowLongPtrW(handle, GWL_STYLE) | WS_TABSTOP);
+        ::SetWindowPos(handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = handle;
+    }
+}
+
+Control::Control(Window& window, const char* name, Twips where)
+    : window_(window), name_(name), where_(where) {}
+
+Control::~Control() {
+    ::DestroyWindow(HWND(native_));
+}
+
+void Control::settooltip(const std::string& text) {
+    const bool added = !tooltip_.empty();
+    tooltip_ = text;
+    std::wstring wide = widen(text);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = HWND(window_.native());
+    tool.uId = UINT_PTR(native_);
+    tool.lpszText = wide.data();
+    ::SendMessageW(tooltips, added ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, LPARAM(&tool));
+}
+
+void Control::setfocus() {
+    ::SetFocus(HWND(native_));
+}
+
+bool Control::hasfocus() const {
+    return ::GetFocus() == HWND(native_);
+}
+
+Button::Button(Window& window, const char* name, const std::string& caption, Twips where, Font font,
+               const std::string& tooltip)
+    : Control(window, name, where) {
+    native_ = makenative(*this, HWND(window.native()), L"BUTTON", caption, BS_PUSHBUTTON, 0,
+                         ownfont(window, font));
+    settooltip(tooltip);
+}
+
+std::string Button::caption() const {
+    return textof(native_);
+}
+
+Label::Label(Window& window, const char* name, const std::string& caption, Twips where, Font font,
+             Alignment alignment, const std::string& tooltip)
+    : Control(window, name, where) {
+    // A caption stays on one line, as the labels are one line high.
+    const DWORD align = alignment == Alignment::centre ? SS_CENTER : SS_LEFTNOWORDWRAP;
+    // SS_NOTIFY lets the tooltip see the mouse over the label.
+    native_ = makenative(*this, HWND(window.native()), L"STATIC", caption,
+                         align | SS_NOPREFIX | SS_NOTIFY, 0, ownfont(window, font));
+    if (!tooltip.empty())
+        settooltip(tooltip);
+    fitcaption(*this, caption);
+}
+
+std::string Label::caption() const {
+    return textof(native_);
+}
+
+void Label::setcaption(const std::string& text) {
+    ::SetWindowTextW(HWND(native_), widen(text).c_str());
+}
+
+void Label::setforecolour(Colour colour) {
+    forecolour_ = colour;
+    ::InvalidateRect(HWND(native_), nullptr, TRUE);
+}
+
+Frame::Frame(Window& window, const char* name, const std::string& caption, Twips where, Font font)
+    : Control(window, name, where) {
+    native_ = makenative(*this, HWND(window.native()), L"BUTTON", caption, BS_GROUPBOX, 0,
+                         ownfont(window, font));
+}
+
+std::string Frame::caption() const {
+    return textof(native_);
+}
+
+Shape::Shape(Window& window, const char* name, Twips where) : Control(window, name, where) {
+    native_ =
+        makenative(*this, HWND(window.native()), L"STATIC", "", SS_BLACKFRAME, 0, window.font());
+}
+
+TextBox::TextBox(Window& window, const char* name, Twips where, Font font,
+                 const std::string& tooltip)
+    : Control(window, name, where) {
+    native_ = makenative(*this, HWND(window.native()), L"EDIT", "", ES_AUTOHSCROLL | ES_LEFT,
+                         WS_EX_CLIENTEDGE, ownfont(window, font));
+    ::SetWindowSubclass(HWND(native_), textboxproc, 1, DWORD_PTR(this));
+    settooltip(tooltip);
+}
+
+std::string TextBox::text() const {
+    return textof(native_);
+}
+
+void TextBox::settext(const std::string& text) {
+    ::SetWindowTextW(HWND(native_), widen(text).c_str());
+}
+
+void TextBox::setlocked(bool locked) {
+    locked_ = locked;
+    ::SendMessageW(HWND(native_), EM_SETREADONLY, locked, 0);
+}
+
+void TextBox::setbackcolour(Colour colour) {
+    backcolour_ = colour;
+    ::InvalidateRect(HWND(native_), nullptr, TRUE);
+}
+
+void TextBox::setforecolour(Colour colour) {
+    forecolour_ = colour;
+    ::InvalidateRect(HWND(native_), nullptr, TRUE);
+}
+
+void TextBox::setmaxlength(int characters) {
+    ::SendMessageW(HWND(native_), EM_SETLIMITTEXT, WPARAM(characters), 0);
+}
+
+ProgressBar::ProgressBar(Window& window, const char* name, Twips where, const std::string& tooltip)
+    : Control(window, name, where) {
+    native_ = makenative(*this, HWND(window.native()), PROGRESS_CLASSW, "", 0, 0, window.font());
+    ::SendMessageW(HWND(native_), PBM_SETRANGE32, 0, 100);
+    settooltip(tooltip);
+}
+
+void ProgressBar::setValue(float value) {
+    value_ = value;
+    ::SendMessageW(HWND(native_), PBM_SETPOS, WPARAM(std::lround(value)), 0);
+}
+
+Timer::Timer(Window& window, const char* name, int interval)
+    : window_(window), name_(name), interval_(interval) {
+    timers[UINT_PTR(this)] = this;
+}
+
+Timer::~Timer() {
+    ::KillTimer(HWND(window_.native()), UINT_PTR(this));
+    timers.erase(UINT_PTR(this));
+}
+
+void TextBox::add_menu_choice(const std::string& caption, std::function<void()> chosen) {
+    menu_choices_.push_back({caption, std::move(chosen)});
+}
+
+void Timer::setinterval(int milliseconds) {
+    interval_ = milliseconds;
+    if (running_)
+        start();
+}
+
+void Timer::start() {
+    running_ = true;
+    ::SetTimer(HWND(window_.native()), UINT_PTR(this), UINT(interval_), nullptr);
+}
+
+void doevents() {
+    if (ScriptedAnswers* script = ScriptedAnswers::active(); script && script->whenpumped)
+        script->whenpumped();
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT)
+            endprogram();
+        dispatch(message);
+    }
+}
+
+int runevents() {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0)
+        dispatch(message);
+    return 0;
+}
+
+namespace {
+
+void (*ending_action)() = nullptr;
+
+} // namespace
+
+void whenending(void (*action)()) {
+    ending_action = action;
+}
+
+void endprogram(int status) {
+    if (ending_action)
+        ending_action();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void hidefromtasklist(Window& window) {
+    // An owned window is never listed in the task bar; its owner is a window never shown.
+    static const HWND owner = ::CreateWindowExW(0, windowclass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SetWindowLongPtrW(HWND(window.native()), GWLP_HWNDPARENT, LONG_PTR(owner));
+}
+
+} // namespace toolkit

@@ -1,0 +1,49 @@
+// The real message boxes (MessageBoxW) and file dialogs (GetOpenFileNameW,
+// GetSaveFileNameW) of the Win32 backend.
+#include "window/neutral/toolkitbackend.h"
+#include "window/neutral/toolkitdialogs.h"
+#include "window/win32/native.h"
+
+#include <commdlg.h>
+#include <vector>
+
+namespace toolkit {
+
+using namespace win32;
+
+int shown_message_box(const std::string& prompt, int style, const std::string& title) {
+    // The styles are MessageBox's own: 16 error + OK, 36 question + Yes/No, 64 information.
+    HWND owner = ::GetActiveWindow();
+    if (!owner)
+        owner = mainwindow();
+    const int answer = ::MessageBoxW(owner, widen(prompt).c_str(), widen(title).c_str(),
+                                     UINT(style) | MB_SETFOREGROUND);
+    return answer == IDYES ? answeryes : style == stylequestion ? answerno : answerok;
+}
+
+std::optional<std::string> shown_file_dialog(Window& owner, const std::string& title, int action,
+                                             const std::string& presetname) {
+    // Room for a long path, as the manifest allows them.
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring preset = widen(presetname);
+    preset.copy(name.data(), name.size() - 1);
+    const std::wstring caption = widen(title);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = HWND(owner.native());
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = DWORD(name.size());
+    dialog.lpstrTitle = caption.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (action == actionsave) {
+        if (!::GetSaveFileNameW(&dialog))
+            return std::nullopt;
+    } else {
+        dialog.Flags |= OFN_FILEMUSTEXIST;
+        if (!::GetOpenFileNameW(&dialog))
+            return std::nullopt;
+    }
+    return narrow(name.data());
+}
+
+} // namespace toolkit

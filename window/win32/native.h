@@ -1,0 +1,28 @@
+// What the Win32 backend's files share: text conversions, twips to pixels, colours, fonts.
+#pragma once
+
+#include "window/neutral/toolkit.h"
+
+#include <string>
+#include <windows.h>
+
+namespace toolkit::win32 {
+
+std::wstring widen(const std::string& text);
+std::string narrow(const std::wstring& text);
+
+// Takes a length in twips; gives it in pixels at the screen's dots per inch.
+int pixels(int twips);
+
+// Takes a colour value; gives the Windows colour (a system colour read now).
+COLORREF nativecolour(Colour colour);
+// Takes a colour value; gives a solid brush of it, kept for the program's life.
+HBRUSH brushof(Colour colour);
+
+// Takes a font; gives the Tahoma font of that size and weight, kept for the program's life.
+HFONT fontof(const Font& font);
+
+// The window that owns every dialog and message box, once it exists.
+HWND mainwindow();
+
+} // namespace toolkit::win32
