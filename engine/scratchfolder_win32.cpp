@@ -102,18 +102,6 @@ void check_output_name(const fs::path& target, const fs::path& source) {
         throw FileFailure(target, "is not a regular file");
 }
 
-void write_whole_file(const fs::path& target, std::string_view bytes, const fs::path& source) {
-    check_output_name(target, source);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    try {
-        ScratchFolder scratch(folder);
-        scratch.write_text_entry(0, bytes, target);
-        scratch.move_into_place(0, target, source);
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
-    }
-}
-
 void remove_scratch_folders() {
     for (fs::path& slot : slots) {
         std::error_code ignored;

@@ -2,8 +2,6 @@
 // once a frame of run time, however often the run offers to let them run.
 #pragma once
 
-#include "window/toolkit.h"
-
 #include <chrono>
 
 // A run offers a pump after every piece and during long pieces; a person sees nothing of
@@ -11,18 +9,21 @@
 // every piece's values; they are painted at the next pump that runs.
 class paced_event_pump {
 public:
-    explicit paced_event_pump(std::chrono::milliseconds frame) : frame_length(frame) {}
+    // Takes the frame and the toolkit's pump, which runs every pending window event.
+    paced_event_pump(std::chrono::milliseconds frame, void (*run_events)())
+        : frame_length(frame), run_pending_events(run_events) {}
 
     void operator()() {
         if (std::chrono::steady_clock::now() - last_pump_end < frame_length)
             return;
-        toolkit::doevents();
+        run_pending_events();
         // Timed from the pump's end, so that a slow repaint leaves the run its frame.
         last_pump_end = std::chrono::steady_clock::now();
     }
 
 private:
     std::chrono::milliseconds frame_length;
+    void (*run_pending_events)();
     // The run starts right after the confirmation box, which has just run the events.
     std::chrono::steady_clock::time_point last_pump_end = std::chrono::steady_clock::now();
 };

@@ -84,7 +84,7 @@ bool confirmed(const SplitPlan& plan) {
 
 // Runs the split with the window's reports; a severe failure ends the program.
 void run(frmmain& window) {
-    paced_event_pump pump(window.pump_frame_length);
+    paced_event_pump pump(window.pump_frame_length, toolkit::doevents);
     const SplitReports reports{
         [&](int k, int n) {
             window.current->setText(QString::number(k) + "/" + QString::number(n));

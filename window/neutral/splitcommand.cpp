@@ -1,7 +1,7 @@
 #include "window/neutral/splitcommand.h"
 #include "window/neutral/mainwindow.h"
-#include "window/neutral/pacedpump.h"
 #include "window/neutral/texts.h"
+#include "window/pacedpump.h"
 
 #include "engine/scratchfolder.h"
 #include "engine/sizetext.h"
@@ -80,7 +80,7 @@ bool confirmed(const SplitPlan& plan) {
 
 // Runs the split with the window's reports; a severe failure ends the program.
 void run(frmmain& window) {
-    paced_event_pump pump(window.pump_frame_length);
+    paced_event_pump pump(window.pump_frame_length, toolkit::doevents);
     const SplitReports reports{
         [&](int k, int n) {
             window.current.setcaption(std::to_string(k) + "/" + std::to_string(n));
