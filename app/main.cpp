@@ -2,22 +2,19 @@
 // runs its events until the program ends.
 #include "window/filecommands.h"
 #include "window/mainwindow.h"
+#include "window/qt/application.h"
 #include "window/toolkit.h"
-#include "window/toolkitcommandline.h"
 
-#include <QApplication>
 #include <csignal>
 
 int main(int argc, char* argv[]) {
     // Past a file-size limit a write must fail, so that the run reports it, instead of the
     // signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    const QString startfile = toolkit::read_command_line(argc, argv);
-    QApplication application(argc, argv);
-    toolkit::registertahoma();
+    const std::string startfile = toolkit::qt::start_application(argc, argv);
     frmmain window;
-    toolkit::show_window_active(&window);
-    if (!startfile.isEmpty())
+    window.show();
+    if (!startfile.empty())
         open_start_file(window, startfile);
-    return application.exec();
+    return toolkit::runevents();
 }

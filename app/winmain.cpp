@@ -1,8 +1,8 @@
 // Vodadu for Windows: starts the window (with the file named on the command line, if any)
 // and runs its events until the program ends.
-#include "window/neutral/filecommands.h"
-#include "window/neutral/mainwindow.h"
-#include "window/neutral/toolkit.h"
+#include "window/filecommands.h"
+#include "window/mainwindow.h"
+#include "window/toolkit.h"
 #include "window/win32/native.h"
 
 #include <shellapi.h>

@@ -2,12 +2,10 @@
 #include "window/filecommands.h"
 #include "window/mainwindow.h"
 #include "window/texts.h"
-#include "window/toolkit.h"
-#include "window/toolkittextbox.h"
 
 #include "engine/sizetext.h"
+#include "engine/utf8path.h"
 
-#include <QLabel>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +13,12 @@
 namespace {
 
 // How the project is reached; the About box names it as the author's address and mail.
-const QString projectcontact = QStringLiteral("the Vodadu project, through its issue list");
+const std::string projectcontact = "the Vodadu project, through its issue list";
 
 // Takes a path; gives the length of the file it names, 64-bit like every length the engine
 // handles. Throws std::filesystem::filesystem_error when there is no such file.
-std::int64_t filelength(const QString& path) {
-    return std::int64_t(std::filesystem::file_size(std::filesystem::path(toutf8(path))));
+std::int64_t filelength(const std::string& path) {
+    return std::int64_t(std::filesystem::file_size(path_from_utf8(path)));
 }
 
 // Runs one step of Browse; a step that fails is abandoned without any message.
@@ -34,23 +32,21 @@ template <typename Step> void skipfailure(Step step) {
 // Runs Browse's steps, the file being picked by pick (the dialog, or a file given).
 template <typename Pick> void browse_with(frmmain& window, Pick pick) {
     window.opnsav.DialogTitle = "Vodadu - Select file to split...";
-    window.Label8->setText("No File Selected");
+    window.Label8.setcaption("No File Selected");
     pick();
-    window.openfile->setText(window.opnsav.FileName);
+    window.openfile.settext(window.opnsav.FileName);
     skipfailure([&] {
-        const std::int64_t length = filelength(window.openfile->text());
-        window.Label8->setText("Size is : " + fromutf8(SpaceValue(length)));
+        const std::int64_t length = filelength(window.openfile.text());
+        window.Label8.setcaption("Size is : " + SpaceValue(length));
     });
     window.opnsav.FileName = "";
-    skipfailure([&] {
-        window.savefile->setText(fromutf8(fGetFileNameFromPath(toutf8(window.openfile->text()))));
-    });
-    window.openfile->setbackcolour(toolkit::windowbackground);
+    skipfailure([&] { window.savefile.settext(fGetFileNameFromPath(window.openfile.text())); });
+    window.openfile.setbackcolour(toolkit::windowbackground);
 }
 
 // Takes a path; gives true when it names a regular file that can be opened for reading.
-bool readable_regular_file(const QString& path) {
-    const std::filesystem::path file(toutf8(path));
+bool readable_regular_file(const std::string& path) {
+    const std::filesystem::path file = path_from_utf8(path);
     std::error_code error;
     return std::filesystem::is_regular_file(file, error) && std::ifstream(file).is_open();
 }
@@ -61,11 +57,11 @@ void browse(frmmain& window) {
     browse_with(window, [&] { window.opnsav.Action(toolkit::actionopen); });
 }
 
-void choose_source_file(frmmain& window, const QString& path) {
+void choose_source_file(frmmain& window, const std::string& path) {
     browse_with(window, [&] { window.opnsav.choose_file(path); });
 }
 
-void open_start_file(frmmain& window, const QString& path) {
+void open_start_file(frmmain& window, const std::string& path) {
     if (readable_regular_file(path))
         choose_source_file(window, path);
     else
@@ -75,13 +71,13 @@ void open_start_file(frmmain& window, const QString& path) {
 void save(frmmain& window) {
     window.opnsav.DialogTitle = "Vodadu - Save splitted files as...";
     window.opnsav.Action(toolkit::actionsave);
-    window.savefile->setText(window.opnsav.FileName);
+    window.savefile.settext(window.opnsav.FileName);
     window.opnsav.FileName = " ";
-    window.savefile->setbackcolour(toolkit::windowbackground);
+    window.savefile.setbackcolour(toolkit::windowbackground);
 }
 
 void showhelp() {
-    const QString help = messagelines({
+    const std::string help = messagelines({
         " HELP - Vodadu",
         "",
         "To Split File",
@@ -100,7 +96,7 @@ void showhelp() {
 }
 
 void showabout() {
-    const QString about = messagelines({
+    const std::string about = messagelines({
         "Vodadu - Version 1.0",
         " ",
         "  ",

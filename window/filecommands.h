@@ -2,21 +2,22 @@
 // dialog opnsav, and the two fixed texts.
 #pragma once
 
+#include <string>
+
 class frmmain;
-class QString;
 
 // Click of cmdopen: picks the source into openfile, shows its size in Label8 and proposes
 // its bare name in savefile. Each step that fails is skipped without a message.
 void browse(frmmain& window);
 
-// Does what Browse does when the file at path is chosen in its dialog: dropped files and
-// the file the program starts with come this way.
-void choose_source_file(frmmain& window, const QString& path);
+// Does what Browse does when the file at path (UTF-8) is chosen in its dialog: dropped
+// files and the file the program starts with come this way.
+void choose_source_file(frmmain& window, const std::string& path);
 
 // The file named on the command line: chosen as by choose_source_file when it is a file
 // that can be read; otherwise the Split command's message for a source it cannot find,
 // and the window stays as it opened.
-void open_start_file(frmmain& window, const QString& path);
+void open_start_file(frmmain& window, const std::string& path);
 
 // Click of cmdsave: picks the pieces path into savefile; the dialog also moves the current
 // directory, where the pieces are written, to the chosen folder. Nothing in it can fail.

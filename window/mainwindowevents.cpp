@@ -1,25 +1,34 @@
-// The events frmmain handles itself: the two mode switches, the floppy size and the other
-// size presets, the credit line and the end of the program.
+// The events frmmain handles itself: the two mode switches, the floppy size and the credit
+// line.
 #include "window/mainwindow.h"
-#include "window/toolkit.h"
-#include "window/toolkittextbox.h"
 
-#include <QCloseEvent>
-#include <QLabel>
-#include <QTimer>
+#include "engine/utf8text.h"
 
 namespace {
 
 // Empties and locks the box of the mode being left, then unlocks the box of the mode being
 // entered, giving it its tooltip; both switches run these steps in this order.
-void entermode(toolkit::TextBox* leaving, toolkit::TextBox* entering, const QString& tooltip) {
-    leaving->setText("");
-    leaving->setToolTip("Click to enable");
-    leaving->setlocked(true);
-    leaving->setbackcolour(toolkit::buttonface);
-    entering->setlocked(false);
-    entering->setbackcolour(toolkit::windowbackground);
-    entering->setToolTip(tooltip);
+void entermode(toolkit::TextBox& leaving, toolkit::TextBox& entering, const std::string& tooltip) {
+    leaving.settext("");
+    leaving.settooltip("Click to enable");
+    leaving.setlocked(true);
+    leaving.setbackcolour(toolkit::buttonface);
+    entering.setlocked(false);
+    entering.setbackcolour(toolkit::windowbackground);
+    entering.settooltip(tooltip);
+}
+
+// Takes a text, a 1-based character position and a count; gives at most that many
+// characters from there, the empty text past the end.
+std::string middle(const std::string& text, int from, int count) {
+    std::string part;
+    int position = 0;
+    foreachcharacter(text, [&](std::string_view character) {
+        ++position;
+        if (position >= from && position < from + count)
+            part += character;
+    });
+    return part;
 }
 
 } // namespace
@@ -33,26 +42,21 @@ void frmmain::switchtosizemode() {
 }
 
 void frmmain::floppysize() {
-    splsize->setText(QString::number(1400));
+    splsize.settext(std::to_string(1400));
 }
 
 void frmmain::choose_size_preset(int kilobytes) {
     switchtosizemode();
-    splsize->setText(QString::number(kilobytes));
+    splsize.settext(std::to_string(kilobytes));
 }
 
 void frmmain::credittick() {
     ++scrollpos;
-    Timer1->setInterval(100);
-    // The caption runs from the 1-based position scrollpos, at most 30 characters.
-    Label6->setText(credittext.mid(scrollpos - 1, 30));
+    Timer1.setinterval(100);
+    Label6.setcaption(middle(credittext, scrollpos, 30));
     if (scrollpos == 30) {
-        Label6->setText(credittext);
-        Timer1->setInterval(1500);
+        Label6.setcaption(credittext);
+        Timer1.setinterval(1500);
         scrollpos = 0;
     }
-}
-
-void frmmain::closeEvent(QCloseEvent*) {
-    toolkit::endprogram();
 }

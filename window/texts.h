@@ -1,25 +1,21 @@
-// Conversions between the window's texts and the engine's UTF-8 texts, and the texts that
-// more than one command shows.
+// The window's message texts.
 #pragma once
 
-#include <QString>
+#include <initializer_list>
 #include <string>
 
-inline std::string toutf8(const QString& text) {
-    return text.toStdString();
-}
-
-inline QString fromutf8(const std::string& text) {
-    return QString::fromStdString(text);
+// Takes the source path as typed; gives the message for a source that cannot be found.
+inline std::string source_failure_message(const std::string& sourcepath) {
+    return "File '" + sourcepath + "' not found or some unexpected error.";
 }
 
 // Takes lines; gives them joined by CR LF, with no line break after the last.
-inline QString messagelines(const QStringList& lines) {
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-// Takes the source path as typed or given; gives the message of a source that cannot be
-// split: missing, not a file, unreadable.
-inline QString source_failure_message(const QString& sourcepath) {
-    return "File '" + sourcepath + "' not found or some unexpected error.";
+inline std::string messagelines(std::initializer_list<std::string> lines) {
+    std::string joined;
+    for (const std::string& line : lines) {
+        if (&line != lines.begin())
+            joined += "\r\n";
+        joined += line;
+    }
+    return joined;
 }

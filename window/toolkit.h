@@ -1,19 +1,14 @@
-// The window toolkit: the few operations the window code relies on, over Qt Widgets.
-// Only the toolkit files know Qt's palette, dialogs and message boxes; the window code
-// speaks in colours as 32-bit values, positions in twips and message-box styles.
+// The window toolkit as the window code sees it, with no GUI library in sight: one window,
+// its controls, a timer, message boxes, the common file dialog and the event pump. Texts
+// are UTF-8, events are std::function, positions are twips and colours 32-bit values. One
+// backend implements the controls' native side: window/qt/ on Linux, window/win32/ on
+// Windows.
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QString>
 #include <cstdint>
 #include <functional>
-
-class QWidget;
-class QLabel;
-class QPushButton;
-class QGroupBox;
-class QFrame;
+#include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -26,46 +21,189 @@ inline constexpr Colour attention = 0x0000FFFF;
 inline constexpr Colour blue = 0x00FF0000;
 inline constexpr Colour red = 0x000000FF;
 
-// Gives the Qt colour of a colour value; system colours come from the application palette.
-QColor qtcolour(Colour colour);
-
-// A control's place in its window, in twips (15 to a device-independent pixel).
+// A control's place in its window, in twips (1440 to the inch).
 struct Twips {
     int left, top, width, height;
 };
 
-// Takes a length in twips, gives it in device-independent pixels, rounded.
-int topixels(int twips);
+// A Tahoma font; points of 0 stands for the window's own font.
+struct Font {
+    double points = 0;
+    bool bold = false;
+};
 
-// Moves and sizes a control to a place given in twips.
-void place(QWidget* control, Twips where);
+// How a label sets its caption.
+enum class Alignment { left, centre };
 
-// Gives the text colour of a control (labels, text boxes, buttons). A system colour is
-// taken anew from the application palette whenever that changes.
-void setforecolour(QWidget* control, Colour colour);
+class Control;
 
-// Gives the background of a text box; a system colour follows palette changes as above.
-void set_box_background(QWidget* control, Colour colour);
+// The program's one top-level window: fixed border, no minimise or maximise button, a
+// client area of the given size, centred on the screen, with the program's icon.
+class Window {
+public:
+    Window(const std::string& caption, int width, int height, Font font);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
 
-// Gives a control the name that screen readers announce for it.
-void set_reader_name(QWidget* control, const QString& name);
+    const std::string& caption() const { return caption_; }
+    // Shows the window and gives the focus to the first control of the focus order.
+    void show();
+    // Takes the controls that take the focus, in the order Tab moves it.
+    void set_focus_order(const std::vector<Control*>& order);
+    // Any request to close the window (the close box, Alt+F4, the system menu).
+    std::function<void()> onclose;
+    std::function<void(const std::string&)> onfiledrop;
+    // Takes what runs when one file (full path, UTF-8) is dropped on the window; any other
+    // drop changes nothing.
+    void accept_file_drops(std::function<void(const std::string&)> dropped);
 
-// Gives a Tahoma font of the given size in points, bold or regular.
-QFont tahoma(double points, bool bold = false);
+    void* native() const { return native_; }
+    const Font& font() const { return font_; }
 
-// Registers the Tahoma faces that Wine ships when the system has no Tahoma; leaves the
-// system to substitute when neither is there. Call once after the application exists.
-void registertahoma();
+private:
+    std::string caption_;
+    Font font_;
+    void* native_ = nullptr;
+};
 
-// The static controls and buttons of a window, made with their object name, place and
-// text. Static controls take no focus.
-QPushButton* makebutton(QWidget* window, const char* name, const QString& caption, Twips where);
-QLabel* makelabel(QWidget* window, const char* name, const QString& caption, Twips where);
-QGroupBox* makeframe(QWidget* window, const char* name, const QString& caption, Twips where);
-QFrame* makeshape(QWidget* window, const char* name, Twips where);
+// What every control has: a name, a place, a tooltip and the focus.
+class Control {
+public:
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    const std::string& name() const { return name_; }
+    const Twips& where() const { return where_; }
+    const std::string& tooltip() const { return tooltip_; }
+    void settooltip(const std::string& text);
+    // The name a screen reader announces for the control, where the system has one.
+    void set_reader_name(const std::string& name);
+    void setfocus();
+    bool hasfocus() const;
+    void* native() const { return native_; }
+
+protected:
+    Control(Window& window, const char* name, Twips where);
+
+    Window& window_;
+    std::string name_;
+    Twips where_;
+    std::string tooltip_;
+    void* native_ = nullptr;
+};
+
+class Button : public Control {
+public:
+    Button(Window& window, const char* name, const std::string& caption, Twips where, Font font,
+           const std::string& tooltip);
+    std::string caption() const;
+    std::function<void()> onclick;
+};
+
+class Label : public Control {
+public:
+    Label(Window& window, const char* name, const std::string& caption, Twips where, Font font,
+          Alignment alignment, const std::string& tooltip = {});
+    std::string caption() const;
+    void setcaption(const std::string& text);
+    Colour forecolour() const { return forecolour_; }
+    void setforecolour(Colour colour);
+
+private:
+    Colour forecolour_ = buttontext;
+};
+
+// A frame: a rectangle with a caption in its top edge.
+class Frame : public Control {
+public:
+    Frame(Window& window, const char* name, const std::string& caption, Twips where, Font font);
+    std::string caption() const;
+};
+
+// A rectangle outline drawn on the window's surface.
+class Shape : public Control {
+public:
+    Shape(Window& window, const char* name, Twips where);
+};
+
+// A one-line text box that can be locked: a locked box refuses typing but still reports
+// clicks and double clicks, the first click of a double click raising onclick too; Space
+// on a locked box counts as a click, so that the keyboard can unlock it.
+class TextBox : public Control {
+public:
+    TextBox(Window& window, const char* name, Twips where, Font font, const std::string& tooltip);
+    std::string text() const;
+    void settext(const std::string& text);
+    bool locked() const { return locked_; }
+    void setlocked(bool locked);
+    Colour backcolour() const { return backcolour_; }
+    void setbackcolour(Colour colour);
+    Colour forecolour() const { return forecolour_; }
+    void setforecolour(Colour colour);
+    // Limits typing to this many characters.
+    void setmaxlength(int characters);
+    // Takes a caption and what it does; adds it to the box's context menu, above the
+    // editing commands.
+    void add_menu_choice(const std::string& caption, std::function<void()> chosen) {
+        menu_choices_.push_back({caption, std::move(chosen)});
+    }
+    struct menu_choice_entry {
+        std::string caption;
+        std::function<void()> chosen;
+    };
+    const std::vector<menu_choice_entry>& menu_choices() const { return menu_choices_; }
+
+    std::function<void()> onclick;
+    std::function<void()> ondblclick;
+
+private:
+    bool locked_ = false;
+    std::vector<menu_choice_entry> menu_choices_;
+    Colour backcolour_ = windowbackground;
+    Colour forecolour_ = 0x80000008; // window text
+};
+
+// A progress bar, 0 to 100; it shows the value rounded to a whole percent.
+class ProgressBar : public Control {
+public:
+    ProgressBar(Window& window, const char* name, Twips where, const std::string& tooltip);
+    float Value() const { return value_; }
+    void setValue(float value);
+
+private:
+    float value_ = 0;
+};
+
+// A timer of the window; it ticks every interval milliseconds once started.
+class Timer {
+public:
+    Timer(Window& window, const char* name, int interval);
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    ~Timer();
+    const std::string& name() const { return name_; }
+    int interval() const { return interval_; }
+    // A new interval counts from now.
+    void setinterval(int milliseconds);
+    void start();
+    bool running() const { return running_; }
+    std::function<void()> ontick;
+
+private:
+    Window& window_;
+    std::string name_;
+    int interval_;
+    bool running_ = false;
+    void* native_ = nullptr;
+};
 
 // Runs every pending window event, then returns.
 void doevents();
+
+// Runs the window's events until the program ends.
+int runevents();
 
 // Takes what must still be done when the program ends at once, such as removing the
 // temporary files of a run in progress; endprogram runs it first. A later call replaces it.
@@ -75,17 +213,7 @@ void whenending(void (*action)());
 // after the call runs but the action of whenending, no further event is raised.
 [[noreturn]] void endprogram(int status = 0);
 
-// Asks the system not to list this top-level window in its task list. Call before the
-// window is first shown. On platforms with no such request it does nothing.
-void hidefromtasklist(QWidget* window);
-
-// Shows a top-level window and asks the window manager to make it the active window, which
-// some grant a window kept out of the task list only when asked.
-void show_window_active(QWidget* window);
-
-// Lets a single local file be dropped anywhere on the window: on its drop, dropped gets the
-// file's full path. Any other drop (several items, a folder, a remote address, text) is
-// refused before it lands and changes nothing.
-void accept_file_drops(QWidget* window, std::function<void(const QString&)> dropped);
+// Asks the system not to list the window in its task list. Call before it is first shown.
+void hidefromtasklist(Window& window);
 
 } // namespace toolkit

@@ -1,11 +1,12 @@
-// Modal message boxes and the common file dialog of the window toolkit.
+// Modal message boxes and the common file dialog of the window toolkit. While scripted
+// answers are in force (toolkitscript.h) they are answered from the script and never shown.
 #pragma once
 
-#include <QString>
-
-class QWidget;
+#include <string>
 
 namespace toolkit {
+
+class Window;
 
 // Message-box styles: icon and buttons.
 inline constexpr int styleerror = 16;       // error icon, OK
@@ -19,12 +20,7 @@ inline constexpr int answerno = 7;
 
 // Shows a modal message box whose prompt holds lines joined by CR LF; gives the button
 // pressed (answeryes for Yes; anything else counts as No).
-int msgbox(const QString& prompt, int style, const QString& title);
-
-// Makes window the owner of every message box from now on: each opens over it as its
-// child and, once closed, gives the keyboard focus back to it. Until then a box belongs to
-// whichever window is active as it opens.
-void set_dialog_owner(QWidget* window);
+int msgbox(const std::string& prompt, int style, const std::string& title);
 
 // Dialog actions.
 inline constexpr int actionopen = 1;
@@ -34,22 +30,20 @@ inline constexpr int actionsave = 2;
 // between uses.
 class CommonDialog {
 public:
-    explicit CommonDialog(QWidget* owner) : owner_(owner) {}
+    explicit CommonDialog(Window& owner) : owner_(owner) {}
 
-    QString DialogTitle;
-    QString FileName;
+    std::string DialogTitle;
+    std::string FileName;
 
     // Shows the open (actionopen) or save (actionsave) dialog, modal, preset with
     // FileName. On a chosen file FileName becomes its full path and the process's current
     // directory becomes its folder; a cancel leaves FileName as it stood and is no failure.
-    // The owner is active again once the dialog has closed.
     void Action(int action);
-
-    // Does what choosing the file at path in the dialog does, without showing it.
-    void choose_file(const QString& path);
+    // Takes a path; does what choosing that file in the dialog does.
+    void choose_file(const std::string& path);
 
 private:
-    QWidget* owner_;
+    Window& owner_;
 };
 
 } // namespace toolkit

@@ -1,3 +1,4 @@
+// The scripted answers in force.
 #include "window/toolkitscript.h"
 
 namespace toolkit {

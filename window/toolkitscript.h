@@ -3,24 +3,24 @@
 // is shown: each one takes the next queued answer and records what it was asked.
 #pragma once
 
-#include <QString>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace toolkit {
 
 struct MessageAsked {
-    QString prompt; // as passed, lines joined by CR LF
+    std::string prompt; // as passed, lines joined by CR LF
     int style;
-    QString title;
+    std::string title;
 };
 
 struct DialogAsked {
-    QString title;
+    std::string title;
     int action;
-    QString presetname; // FileName when the dialog opened
+    std::string presetname; // FileName when the dialog opened
 };
 
 class ScriptedAnswers {
@@ -34,7 +34,7 @@ public:
     // answerok otherwise.
     std::deque<int> messageanswers;
     // Files chosen in order, std::nullopt for a cancel; a dialog with none left cancels.
-    std::deque<std::optional<QString>> fileanswers;
+    std::deque<std::optional<std::string>> fileanswers;
 
     std::vector<MessageAsked> messages;
     std::vector<DialogAsked> dialogs;

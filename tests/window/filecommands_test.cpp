@@ -2,16 +2,24 @@
 // folder, and the Help and About texts.
 #include "splitfixture.h"
 
-#include "engine/sizetext.h"
-#include "window/toolkit.h"
 #include "window/toolkitdialogs.h"
 
 using namespace toolkit;
 
 namespace {
 
-QString pathof(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+std::string pathof(const std::filesystem::path& path) {
+    return utf8_from_path(path);
+}
+
+// Takes a message's prompt; gives its lines.
+std::vector<std::string> linesof(const std::string& prompt) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = prompt.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(prompt.substr(start, end - start));
+    lines.push_back(prompt.substr(start));
+    return lines;
 }
 
 } // namespace
@@ -25,25 +33,25 @@ protected:
         writefile(folder / "data" / "my film.avi", randombytes(1153024));
     }
 
-    void browse() { QTest::mouseClick(button("cmdopen"), Qt::LeftButton); }
-    void save() { QTest::mouseClick(button("cmdsave"), Qt::LeftButton); }
+    void browse() { window_input::click(window.cmdopen); }
+    void save() { window_input::click(window.cmdsave); }
 };
 
 TEST_F(FileCommandsTest, BrowseFillsSourceSizeAndPiecesNameAndMovesTheFolder) {
-    box("openfile")->setbackcolour(attention);
-    box("savefile")->setText("old");
+    window.openfile.setbackcolour(attention);
+    window.savefile.settext("old");
     script.fileanswers = {pathof(folder / "data" / "my film.avi")};
     browse();
     ASSERT_EQ(script.dialogs.size(), 1u);
     EXPECT_EQ(script.dialogs[0].title, "Vodadu - Select file to split...");
     EXPECT_EQ(script.dialogs[0].action, actionopen);
     EXPECT_EQ(script.dialogs[0].presetname, "");
-    EXPECT_EQ(box("openfile")->text(), pathof(folder / "data" / "my film.avi"));
-    EXPECT_EQ(label("Label8")->text(), "Size is : 1.1MB");
-    EXPECT_EQ(box("savefile")->text(), "my film.avi");
+    EXPECT_EQ(window.openfile.text(), pathof(folder / "data" / "my film.avi"));
+    EXPECT_EQ(window.Label8.caption(), "Size is : 1.1MB");
+    EXPECT_EQ(window.savefile.text(), "my film.avi");
     EXPECT_EQ(std::filesystem::current_path(), folder / "data");
-    EXPECT_EQ(box("openfile")->backcolour(), windowbackground);
-    EXPECT_EQ(window->opnsav.FileName, "");
+    EXPECT_EQ(window.openfile.backcolour(), windowbackground);
+    EXPECT_EQ(window.opnsav.FileName, "");
 }
 
 TEST_F(FileCommandsTest, BrowseShowsTheSizeOfASourceOf2GiBAndMore) {
@@ -52,19 +60,19 @@ TEST_F(FileCommandsTest, BrowseShowsTheSizeOfASourceOf2GiBAndMore) {
     std::filesystem::resize_file(big, 3ull << 30);
     script.fileanswers = {pathof(big)};
     browse();
-    EXPECT_EQ(label("Label8")->text(), "Size is : 3GB");
-    EXPECT_EQ(box("savefile")->text(), "stick.iso");
+    EXPECT_EQ(window.Label8.caption(), "Size is : 3GB");
+    EXPECT_EQ(window.savefile.text(), "stick.iso");
 }
 
 TEST_F(FileCommandsTest, CancelledFirstBrowseEmptiesSourceAndKeepsPiecesName) {
-    box("openfile")->setText("previous");
-    box("savefile")->setText("kept");
-    label("Label8")->setText("Size is : 5Byte");
+    window.openfile.settext("previous");
+    window.savefile.settext("kept");
+    window.Label8.setcaption("Size is : 5Byte");
     browse();
     ASSERT_EQ(script.dialogs.size(), 1u);
-    EXPECT_EQ(box("openfile")->text(), "");
-    EXPECT_EQ(box("savefile")->text(), "kept");
-    EXPECT_EQ(label("Label8")->text(), "No File Selected");
+    EXPECT_EQ(window.openfile.text(), "");
+    EXPECT_EQ(window.savefile.text(), "kept");
+    EXPECT_EQ(window.Label8.caption(), "No File Selected");
     EXPECT_EQ(std::filesystem::current_path(), folder.path());
 }
 
@@ -72,18 +80,18 @@ TEST_F(FileCommandsTest, SaveTakesTheFullPathLeavesABlankAndMovesTheFolder) {
     script.fileanswers = {pathof(folder / "data" / "my film.avi"),
                           pathof(folder / "out" / "piece")};
     browse();
-    box("savefile")->setbackcolour(attention);
+    window.savefile.setbackcolour(attention);
     save();
     ASSERT_EQ(script.dialogs.size(), 2u);
     EXPECT_EQ(script.dialogs[1].title, "Vodadu - Save splitted files as...");
     EXPECT_EQ(script.dialogs[1].action, actionsave);
     EXPECT_EQ(script.dialogs[1].presetname, "");
-    EXPECT_EQ(box("savefile")->text(), pathof(folder / "out" / "piece"));
-    EXPECT_EQ(box("savefile")->backcolour(), windowbackground);
-    EXPECT_EQ(window->opnsav.FileName, " ");
+    EXPECT_EQ(window.savefile.text(), pathof(folder / "out" / "piece"));
+    EXPECT_EQ(window.savefile.backcolour(), windowbackground);
+    EXPECT_EQ(window.opnsav.FileName, " ");
     // Browse's results stay; only the folder moves.
-    EXPECT_EQ(box("openfile")->text(), pathof(folder / "data" / "my film.avi"));
-    EXPECT_EQ(label("Label8")->text(), "Size is : 1.1MB");
+    EXPECT_EQ(window.openfile.text(), pathof(folder / "data" / "my film.avi"));
+    EXPECT_EQ(window.Label8.caption(), "Size is : 1.1MB");
     EXPECT_EQ(std::filesystem::current_path(), folder / "out");
 }
 
@@ -92,22 +100,22 @@ TEST_F(FileCommandsTest, DialogsCancelledAfterASaveHandBackTheBlank) {
     save();
     save(); // cancelled
     EXPECT_EQ(script.dialogs[1].presetname, " ");
-    EXPECT_EQ(box("savefile")->text(), " ");
+    EXPECT_EQ(window.savefile.text(), " ");
     browse(); // cancelled
-    EXPECT_EQ(box("openfile")->text(), " ");
-    EXPECT_EQ(box("savefile")->text(), " ");
-    EXPECT_EQ(label("Label8")->text(), "No File Selected");
-    EXPECT_EQ(window->opnsav.FileName, "");
+    EXPECT_EQ(window.openfile.text(), " ");
+    EXPECT_EQ(window.savefile.text(), " ");
+    EXPECT_EQ(window.Label8.caption(), "No File Selected");
+    EXPECT_EQ(window.opnsav.FileName, "");
 }
 
 TEST_F(FileCommandsTest, ABlankPiecesNameFromACancelledSaveGivesPiecesNamedUnderscore) {
     script.fileanswers = {pathof(folder / "out" / "piece")};
     save();
     save(); // cancelled: savefile holds " "
-    box("openfile")->setText(pathof(folder / "data" / "my film.avi"));
-    box("splsize")->setText("600");
+    window.openfile.settext(pathof(folder / "data" / "my film.avi"));
+    window.splsize.settext("600");
     script.messageanswers = {answeryes, answerok, answerno};
-    QTest::mouseClick(button("cmddoit"), Qt::LeftButton);
+    window_input::click(window.cmddoit);
     ASSERT_EQ(script.messages.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(folder / "out" / "_.0"));
     EXPECT_TRUE(readfile(folder / "out" / "my_film.avi.bat")
@@ -120,30 +128,30 @@ TEST_F(FileCommandsTest, BrowseAfterSaveReplacesPiecesNameAndFolder) {
     save();
     browse();
     EXPECT_EQ(script.dialogs[1].presetname, " ");
-    EXPECT_EQ(box("savefile")->text(), "my film.avi");
+    EXPECT_EQ(window.savefile.text(), "my film.avi");
     EXPECT_EQ(std::filesystem::current_path(), folder / "data");
 }
 
 class MessageTextTest : public WindowTest {
 protected:
     // Clicks the button; expects one information box with that title and gives its lines.
-    QStringList shownlines(const char* name, const QString& title) {
-        QTest::mouseClick(button(name), Qt::LeftButton);
+    std::vector<std::string> shownlines(const toolkit::Button& button, const std::string& title) {
+        window_input::click(button);
         EXPECT_EQ(script.messages.size(), 1u);
         if (script.messages.empty())
             return {};
         EXPECT_EQ(script.messages[0].title, title);
         EXPECT_EQ(script.messages[0].style, styleinformation);
-        return script.messages[0].prompt.split("\r\n");
+        return linesof(script.messages[0].prompt);
     }
 
     toolkit::ScriptedAnswers script;
 };
 
 TEST_F(MessageTextTest, HelpShowsItsThirteenLines) {
-    const QStringList lines = shownlines("cmdhelp", "HELP - Vodadu ");
-    ASSERT_EQ(lines.size(), 13);
-    EXPECT_EQ(lines.count(""), 5);
+    const std::vector<std::string> lines = shownlines(window.cmdhelp, "HELP - Vodadu ");
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 5);
     EXPECT_EQ(lines[0], " HELP - Vodadu");
     EXPECT_EQ(lines[6],
               "3. Specify size for 'Pieces' to split or Specify number of 'Pieces' to split. ");
@@ -152,11 +160,11 @@ TEST_F(MessageTextTest, HelpShowsItsThirteenLines) {
 }
 
 TEST_F(MessageTextTest, AboutShowsItsNineLines) {
-    const QStringList lines = shownlines("cmdabout", "Vodadu - About");
-    ASSERT_EQ(lines.size(), 9);
-    EXPECT_EQ(lines.count(" "), 3);
+    const std::vector<std::string> lines = shownlines(window.cmdabout, "Vodadu - About");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), " "), 3);
     EXPECT_EQ(lines[0], "Vodadu - Version 1.0");
     EXPECT_EQ(lines[2], "  ");
-    EXPECT_TRUE(lines[5].startsWith("email :- ")) << lines[5].toStdString();
+    EXPECT_EQ(lines[5].rfind("email :- ", 0), 0u) << lines[5];
     EXPECT_EQ(lines[8], "For 'bug' reporting feel free to mail.");
 }

@@ -1,108 +1,143 @@
-// The two input modes, the floppy size and the typing limits of the mode boxes.
+// The two input modes, the floppy size, the size presets and the typing limits of the mode
+// boxes, by mouse and keyboard.
 #include "windowfixture.h"
 
-#include "window/toolkit.h"
-
-#include <QSignalSpy>
+using namespace window_input;
 
 namespace {
 
-void expectsizemode(toolkit::TextBox* splsize, toolkit::TextBox* splnum) {
-    EXPECT_FALSE(splsize->locked());
-    EXPECT_EQ(splsize->backcolour(), toolkit::windowbackground);
-    EXPECT_EQ(splsize->toolTip(), "Enter size of one part.Double Click for floppy size.");
-    EXPECT_TRUE(splnum->locked());
-    EXPECT_EQ(splnum->backcolour(), toolkit::buttonface);
-    EXPECT_EQ(splnum->toolTip(), "Click to enable");
-    EXPECT_EQ(splnum->text(), "");
+void expectsizemode(const frmmain& window) {
+    EXPECT_FALSE(window.splsize.locked());
+    EXPECT_EQ(window.splsize.backcolour(), toolkit::windowbackground);
+    EXPECT_EQ(window.splsize.tooltip(), "Enter size of one part.Double Click for floppy size.");
+    EXPECT_TRUE(window.splnum.locked());
+    EXPECT_EQ(window.splnum.backcolour(), toolkit::buttonface);
+    EXPECT_EQ(window.splnum.tooltip(), "Click to enable");
+    EXPECT_EQ(window.splnum.text(), "");
 }
 
-void expectnumbermode(toolkit::TextBox* splsize, toolkit::TextBox* splnum) {
-    EXPECT_TRUE(splsize->locked());
-    EXPECT_EQ(splsize->backcolour(), toolkit::buttonface);
-    EXPECT_EQ(splsize->toolTip(), "Click to enable");
-    EXPECT_EQ(splsize->text(), "");
-    EXPECT_FALSE(splnum->locked());
-    EXPECT_EQ(splnum->backcolour(), toolkit::windowbackground);
-    EXPECT_EQ(splnum->toolTip(), "Enter the number of parts to split ");
-}
-
-// A double click as the system delivers it: press, release, press, double click, release.
-void doubleclick(QWidget* control) {
-    QTest::mouseDClick(control->window()->windowHandle(), Qt::LeftButton, {},
-                       control->mapTo(control->window(), control->rect().center()));
+void expectnumbermode(const frmmain& window) {
+    EXPECT_TRUE(window.splsize.locked());
+    EXPECT_EQ(window.splsize.backcolour(), toolkit::buttonface);
+    EXPECT_EQ(window.splsize.tooltip(), "Click to enable");
+    EXPECT_EQ(window.splsize.text(), "");
+    EXPECT_FALSE(window.splnum.locked());
+    EXPECT_EQ(window.splnum.backcolour(), toolkit::windowbackground);
+    EXPECT_EQ(window.splnum.tooltip(), "Enter the number of parts to split ");
 }
 
 } // namespace
 
 TEST_F(WindowTest, ClickOnNumberBoxEntersNumberModeAndEmptiesSizeBox) {
-    QTest::mouseClick(box("splnum"), Qt::LeftButton);
-    expectnumbermode(box("splsize"), box("splnum"));
+    click(window.splnum);
+    expectnumbermode(window);
 }
 
 TEST_F(WindowTest, ClickOnSizeBoxEntersSizeModeKeepingNoSize) {
-    QTest::mouseClick(box("splnum"), Qt::LeftButton);
-    QTest::keyClicks(box("splnum"), "12");
-    QTest::mouseClick(box("splsize"), Qt::LeftButton);
-    expectsizemode(box("splsize"), box("splnum"));
+    click(window.splnum);
+    typetext(window.splnum, "12");
+    click(window.splsize);
+    expectsizemode(window);
     // The size typed before number mode does not come back.
-    EXPECT_EQ(box("splsize")->text(), "");
+    EXPECT_EQ(window.splsize.text(), "");
 }
 
 TEST_F(WindowTest, RepeatedClickRepeatsTheSwitchAndClearsAMarkOnTheLockedBox) {
-    auto* splsize = box("splsize");
-    auto* splnum = box("splnum");
-    splnum->setbackcolour(toolkit::attention);
-    QTest::keyClicks(splsize, "77");
-    QTest::mouseClick(splsize, Qt::LeftButton);
-    expectsizemode(splsize, splnum);
-    EXPECT_EQ(splsize->text(), "140077");
+    window.splnum.setbackcolour(toolkit::attention);
+    window.splsize.settext("");
+    typetext(window.splsize, "77");
+    click(window.splsize);
+    expectsizemode(window);
+    EXPECT_EQ(window.splsize.text(), "77");
 
-    QTest::mouseClick(splnum, Qt::LeftButton);
-    splsize->setbackcolour(toolkit::attention);
-    QTest::keyClicks(splnum, "5");
-    QTest::mouseClick(splnum, Qt::LeftButton);
-    expectnumbermode(splsize, splnum);
-    EXPECT_EQ(splnum->text(), "5");
+    click(window.splnum);
+    window.splsize.setbackcolour(toolkit::attention);
+    typetext(window.splnum, "5");
+    click(window.splnum);
+    expectnumbermode(window);
+    EXPECT_EQ(window.splnum.text(), "5");
 }
 
 TEST_F(WindowTest, TypingStopsAtEachBoxsLimit) {
-    auto* splsize = box("splsize");
-    splsize->clear();
-    QTest::keyClicks(splsize, "123456789");
-    EXPECT_EQ(splsize->text(), "1234567");
-    QTest::mouseClick(box("splnum"), Qt::LeftButton);
-    QTest::keyClicks(box("splnum"), "12345");
-    EXPECT_EQ(box("splnum")->text(), "123");
+    window.splsize.settext("");
+    typetext(window.splsize, "123456789");
+    EXPECT_EQ(window.splsize.text(), "1234567");
+    click(window.splnum);
+    typetext(window.splnum, "12345");
+    EXPECT_EQ(window.splnum.text(), "123");
 }
 
 TEST_F(WindowTest, LockedBoxTakesFocusButRefusesTyping) {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(box("splsize"), Qt::Key_Tab);
-    auto* splnum = box("splnum");
-    ASSERT_EQ(QApplication::focusWidget(), splnum);
-    QTest::keyClicks(splnum, "42");
-    EXPECT_EQ(splnum->text(), "");
-    EXPECT_TRUE(splnum->locked());
+    presskey(window.splsize, Key::tab);
+    ASSERT_EQ(focused(), &window.splnum);
+    typetext(window.splnum, "42");
+    EXPECT_EQ(window.splnum.text(), "");
+    EXPECT_TRUE(window.splnum.locked());
 }
 
 TEST_F(WindowTest, DoubleClickInNumberModeSwitchesToSizeModeThenFillsFloppySize) {
-    auto* splsize = box("splsize");
-    QTest::mouseClick(box("splnum"), Qt::LeftButton);
-    QTest::keyClicks(box("splnum"), "9");
-    QStringList events;
-    QObject::connect(splsize, &toolkit::TextBox::click, [&] { events << "Click"; });
-    QObject::connect(splsize, &toolkit::TextBox::dblclick, [&] { events << "DblClick"; });
-    doubleclick(splsize);
-    EXPECT_EQ(events, QStringList({"Click", "DblClick"}));
-    expectsizemode(splsize, box("splnum"));
-    EXPECT_EQ(splsize->text(), "1400");
+    click(window.splnum);
+    typetext(window.splnum, "9");
+    std::vector<std::string> events;
+    const auto click_event = window.splsize.onclick, double_click_event = window.splsize.ondblclick;
+    window.splsize.onclick = [&] {
+        events.push_back("Click");
+        click_event();
+    };
+    window.splsize.ondblclick = [&] {
+        events.push_back("DblClick");
+        double_click_event();
+    };
+    doubleclick(window.splsize);
+    EXPECT_EQ(events, (std::vector<std::string>{"Click", "DblClick"}));
+    expectsizemode(window);
+    EXPECT_EQ(window.splsize.text(), "1400");
 }
 
 TEST_F(WindowTest, DoubleClickInSizeModeReplacesTypedSize) {
-    auto* splsize = box("splsize");
-    splsize->setText("5");
-    doubleclick(splsize);
-    EXPECT_EQ(splsize->text(), "1400");
+    window.splsize.settext("5");
+    doubleclick(window.splsize);
+    EXPECT_EQ(window.splsize.text(), "1400");
+}
+
+TEST_F(WindowTest, SpaceOnTheFocusedLockedNumberBoxEntersNumberModeAndTypingFollows) {
+    presskey(window.splsize, Key::tab);
+    ASSERT_EQ(focused(), &window.splnum);
+    presskey(window.splnum, Key::space);
+    EXPECT_FALSE(window.splnum.locked());
+    EXPECT_TRUE(window.splsize.locked());
+    EXPECT_EQ(window.splsize.text(), "");
+    EXPECT_EQ(window.splnum.text(), "") << "the Space that switched types nothing";
+    typetext(window.splnum, "12");
+    EXPECT_EQ(window.splnum.text(), "12");
+    // Space in the unlocked box is typed, as any character, and switches nothing.
+    presskey(window.splnum, Key::space);
+    EXPECT_EQ(window.splnum.text(), "12 ");
+    EXPECT_FALSE(window.splnum.locked());
+    // Back on the now locked size box, Space switches back.
+    presskey(window.splnum, Key::backtab);
+    ASSERT_EQ(focused(), &window.splsize);
+    presskey(window.splsize, Key::space);
+    EXPECT_FALSE(window.splsize.locked());
+    EXPECT_EQ(window.splnum.text(), "");
+}
+
+TEST_F(WindowTest, EachSizePresetSetsItsSizeAndSizeModeAsTheDoubleClickDoes) {
+    // clang-format off
+    const struct { const char* caption; const char* size; } presets[] = {
+        {"Floppy 1.44 MB", "1400"}, {"E-mail 10 MB", "10240"}, {"CD 700 MB", "716800"},
+        {"DVD 4.7 GB", "4589843"},  {"FAT32 limit 4 GB", "4194303"},
+    };
+    // clang-format on
+    const auto& choices = window.splsize.menu_choices();
+    ASSERT_EQ(choices.size(), std::size(presets));
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        SCOPED_TRACE(presets[i].caption);
+        click(window.splnum);
+        typetext(window.splnum, "7");
+        EXPECT_EQ(choices[i].caption, presets[i].caption);
+        choices[i].chosen();
+        EXPECT_EQ(window.splsize.text(), presets[i].size);
+        expectsizemode(window);
+    }
 }

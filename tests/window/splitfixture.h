@@ -3,35 +3,39 @@
 
 #include "windowfixture.h"
 
+#include "engine/utf8path.h"
 #include "support/files.h"
 #include "support/tempfolder.h"
 #include "window/toolkitscript.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class SplitTest : public WindowTest {
 protected:
     // Makes a source of pseudo-random bytes in the folder; gives its full path.
-    QString makesource(const std::string& name, std::size_t length) {
-        writefile(folder / name, randombytes(length, unsigned(length)));
-        return QString::fromStdString((folder / name).string());
+    std::string makesource(const std::string& name, std::size_t length) {
+        const std::filesystem::path path = folder.path() / path_from_utf8(name);
+        writefile(path, randombytes(length, unsigned(length)));
+        return utf8_from_path(path);
     }
 
     // Types the inputs of a split in size mode.
-    void settings(const QString& source, const QString& pieces, const QString& size) {
-        box("openfile")->setText(source);
-        box("savefile")->setText(pieces);
-        box("splsize")->setText(size);
+    void settings(const std::string& source, const std::string& pieces, const std::string& size) {
+        window.openfile.settext(source);
+        window.savefile.settext(pieces);
+        window.splsize.settext(size);
     }
 
-    void clicksplit() { QTest::mouseClick(button("cmddoit"), Qt::LeftButton); }
+    void clicksplit() { window_input::click(window.cmddoit); }
 
     // The files in the folder, by name.
     std::vector<std::string> filenames() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename().string());
+            names.push_back(utf8_from_path(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

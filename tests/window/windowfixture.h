@@ -1,33 +1,32 @@
-// A shown main window for each test, with its controls found by object name.
+// A shown and active main window for each test.
 #pragma once
 
-#include "qtprinting.h"
-#include "window/mainwindow.h"
-#include "window/toolkitprogress.h"
-#include "window/toolkittextbox.h"
+#include "input.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
+#include "window/mainwindow.h"
+
 #include <gtest/gtest.h>
-#include <memory>
 
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<frmmain>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window.show();
+        ASSERT_TRUE(window_input::activate(window.form));
     }
 
-    template <typename Control> Control* find(const char* name) const {
-        auto* control = window->findChild<Control*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+    // The one input that has the keyboard focus, or nullptr for none.
+    const toolkit::Control* focused() const {
+        const toolkit::Control* inputs[] = {
+            &window.splsize,  &window.splnum,  &window.cmdopen, &window.cmdsave,  &window.openfile,
+            &window.savefile, &window.cmddoit, &window.cmdexit, &window.cmdabout, &window.cmdhelp};
+        const toolkit::Control* found = nullptr;
+        for (const toolkit::Control* input : inputs)
+            if (input->hasfocus()) {
+                EXPECT_EQ(found, nullptr) << "both " << found->name() << " and " << input->name();
+                found = input;
+            }
+        return found;
     }
-    toolkit::TextBox* box(const char* name) const { return find<toolkit::TextBox>(name); }
-    QLabel* label(const char* name) const { return find<QLabel>(name); }
-    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
 
-    std::unique_ptr<frmmain> window;
+    frmmain window;
 };

@@ -1,23 +1,14 @@
-// The window on its Win32 controls, as Windows shows it: what the controls hold at start,
-// where they lie, the two modes and the floppy size by real mouse messages, the credit
-// line's timer, and the commands with queued answers for the message boxes and dialogs.
-#include "window/neutral/filecommands.h"
-#include "window/neutral/mainwindow.h"
-#include "window/neutral/toolkitscript.h"
+// The window as the Win32 controls show it: where they lie in pixels, the colours they
+// paint, their limits and the bar's drawn value, names beyond ASCII, and drops of Explorer's
+// kind. What the window does is tested for either backend in tests/window.
+#include "../window/splitfixture.h"
 
-#include "engine/utf8path.h"
-#include "support/files.h"
-#include "support/tempfolder.h"
+#include "window/filecommands.h"
 
-#include <algorithm>
-#include <chrono>
 #include <windows.h>
 
 #include <commctrl.h>
-#include <filesystem>
-#include <gtest/gtest.h>
 #include <shlobj.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 using namespace toolkit;
@@ -26,35 +17,6 @@ namespace {
 
 HWND handleof(const Control& control) {
     return HWND(control.native());
-}
-
-// Runs the window's events for a while.
-void pumpfor(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-        doevents();
-        ::Sleep(5);
-    }
-}
-
-// A press and a release of the left button on a control, as the mouse sends them.
-void click(const Control& control) {
-    ::SendMessageW(handleof(control), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageW(handleof(control), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
-
-// The second press of a double click comes as WM_LBUTTONDBLCLK.
-void doubleclick(const Control& control) {
-    click(control);
-    ::SendMessageW(handleof(control), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageW(handleof(control), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
-
-// What a button sends its window when it is pressed.
-void press(const Button& button) {
-    const HWND handle = handleof(button);
-    ::SendMessageW(::GetParent(handle), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(handle), BN_CLICKED),
-                   LPARAM(handle));
 }
 
 bool readonly(const TextBox& box) {
@@ -73,45 +35,15 @@ COLORREF painted(const Control& control) {
     return colour;
 }
 
-class Win32Window : public testing::Test {
-protected:
-    // Shows the window and waits until the window manager has activated it.
-    void SetUp() override {
-        window.show();
-        const auto start = std::chrono::steady_clock::now();
-        while (::GetActiveWindow() != HWND(window.form.native()) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-            doevents();
-            ::Sleep(5);
-        }
-        pumpfor(std::chrono::milliseconds(50));
-    }
+using Win32Window = SplitTest;
 
-    // Makes a source of pseudo-random bytes in the folder; gives its full path.
-    std::string makesource(const std::string& name, std::size_t length) {
-        const fs::path path = folder.path() / path_from_utf8(name);
-        writefile(path, randombytes(length, unsigned(length)));
-        return utf8_from_path(path);
-    }
-
-    TempFolder folder;
-    CurrentFolder current{folder.path()};
-    ScriptedAnswers script;
-    frmmain window;
-};
-
-TEST_F(Win32Window, OpensInSizeModeWithEveryControlInPlace) {
+TEST_F(Win32Window, EveryControlLiesInPlaceInPixelsWithItsLimitsAndColours) {
     RECT client;
     ::GetClientRect(HWND(window.form.native()), &client);
     EXPECT_EQ(client.right, 437);
     EXPECT_EQ(client.bottom, 222);
-    EXPECT_EQ(window.splsize.text(), "1400");
-    EXPECT_FALSE(readonly(window.splsize));
     EXPECT_TRUE(readonly(window.splnum));
-    EXPECT_TRUE(window.splsize.hasfocus());
-    EXPECT_EQ(window.current.caption(), "0/0");
-    EXPECT_EQ(window.Label8.caption(), "No File Selected");
-    EXPECT_EQ(window.Label6.caption(), "Vizari's Vozuzor");
+    EXPECT_FALSE(readonly(window.splsize));
     EXPECT_EQ(::SendMessageW(handleof(window.splsize), EM_GETLIMITTEXT, 0, 0), 7);
     EXPECT_EQ(::SendMessageW(handleof(window.splnum), EM_GETLIMITTEXT, 0, 0), 3);
     EXPECT_EQ(painted(window.splnum), ::GetSysColor(COLOR_BTNFACE));
@@ -138,97 +70,37 @@ TEST_F(Win32Window, OpensInSizeModeWithEveryControlInPlace) {
     }
 }
 
-TEST_F(Win32Window, ClicksSwitchTheModesAndADoubleClickFillsTheFloppySize) {
-    click(window.splnum);
-    EXPECT_EQ(window.splsize.text(), "");
+TEST_F(Win32Window, ModesMarksAndTheBarArePaintedAsTheirValuesSay) {
+    window_input::click(window.splnum);
     EXPECT_TRUE(readonly(window.splsize));
     EXPECT_FALSE(readonly(window.splnum));
-    EXPECT_EQ(window.splnum.tooltip(), "Enter the number of parts to split ");
     EXPECT_EQ(painted(window.splsize), ::GetSysColor(COLOR_BTNFACE));
-    ::SetWindowTextW(handleof(window.splnum), L"12");
-    doubleclick(window.splsize);
-    EXPECT_EQ(window.splsize.text(), "1400");
-    EXPECT_FALSE(readonly(window.splsize));
-    EXPECT_EQ(window.splnum.text(), "");
-    EXPECT_TRUE(readonly(window.splnum));
-}
-
-TEST_F(Win32Window, TheCreditLineScrollsOnTheTimer) {
-    const std::string credit = "Vodadu by Vizari's Vozuzor.";
-    // Every caption shown, in order, and when the first change came.
-    std::vector<std::string> shown{window.Label6.caption()};
-    std::chrono::steady_clock::duration firstchange{};
-    const auto start = std::chrono::steady_clock::now();
-    while (shown.size() < 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        doevents();
-        if (window.Label6.caption() != shown.back()) {
-            if (shown.size() == 1)
-                firstchange = std::chrono::steady_clock::now() - start;
-            shown.push_back(window.Label6.caption());
-        }
-        ::Sleep(2);
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Vizari's Vozuzor", credit, credit.substr(1),
-                                               credit.substr(2), credit.substr(3)}));
-    // The window was made shortly before start; its first tick comes 1500 ms after that.
-    EXPECT_GT(firstchange, std::chrono::milliseconds(1300));
-}
-
-TEST_F(Win32Window, SplitsWithItsMessagesThenResets) {
-    const std::string source = makesource("data file.bin", 3000000);
-    window.openfile.settext(source);
-    window.savefile.settext("part");
-    script.messageanswers = {answeryes, answerok, answeryes};
-    press(window.cmddoit);
-    ASSERT_EQ(script.messages.size(), 3u);
-    EXPECT_EQ(script.messages[0].title, "Vodadu - Split Confirm");
-    EXPECT_EQ(script.messages[0].prompt,
-              "File will be split in 3 parts.\r\n\r\nPart '0 to 1' of 1.37MB\r\n"
-              "Part '2' of 129.69KB\r\n\r\n         SPLIT...???");
-    EXPECT_EQ(script.messages[1].prompt,
-              "Specified file splitted in 3 parts.\r\n\r\nBatch file 'data_file.bin.bat' created.");
-    EXPECT_EQ(script.messages[2].prompt, "\r\n'DELETE' pieces after joinig ?' Click YES.");
-    EXPECT_EQ(joinpieces(folder.path(), "part", 3), readfile(source));
-    EXPECT_NE(readfile(folder / "data_file.bin.bat").find("del part.2\r\n"), std::string::npos);
-    EXPECT_EQ(window.openfile.text(), "");
-    EXPECT_EQ(window.splsize.text(), "1400");
-    EXPECT_EQ(window.current.caption(), "0/0");
-    EXPECT_EQ(window.progress.Value(), 0.0f);
-    EXPECT_EQ(::SendMessageW(handleof(window.progress), PBM_GETPOS, 0, 0), 0);
-}
-
-TEST_F(Win32Window, ARefusalShowsTheSizeThenMarksAndFocusesTheSizeBox) {
-    window.openfile.settext(makesource("small.bin", 5000));
-    window.savefile.settext("part");
-    window.splsize.settext("9999");
-    press(window.cmddoit);
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Vodadu - Error");
-    EXPECT_EQ(script.messages[0].style, styleerror);
-    EXPECT_EQ(window.Label8.caption(), "4.883 KBytes");
-    EXPECT_EQ(painted(window.splsize), RGB(255, 255, 0));
+    EXPECT_EQ(painted(window.splnum), ::GetSysColor(COLOR_WINDOW));
+    window.openfile.setbackcolour(attention);
     EXPECT_EQ(painted(window.openfile), RGB(255, 255, 0));
-    EXPECT_TRUE(window.splsize.hasfocus());
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    window.progress.setValue(100.0f / 3.0f);
+    EXPECT_EQ(::SendMessageW(handleof(window.progress), PBM_GETPOS, 0, 0), 33);
 }
 
-TEST_F(Win32Window, BrowseAndSaveFillTheBoxesAndMoveTheCurrentFolder) {
+TEST_F(Win32Window, NamesBeyondAsciiSurviveBrowseSaveAndTheSplit) {
     const std::string source = makesource("my film é.avi", 2000);
     TempFolder out;
-    script.fileanswers = {source, utf8_from_path(out / "pieces"), std::nullopt};
-    press(window.cmdopen);
+    script.fileanswers = {source, utf8_from_path(out / "piècès")};
+    window_input::click(window.cmdopen);
     EXPECT_EQ(window.openfile.text(), source);
     EXPECT_EQ(window.Label8.caption(), "Size is : 1.95KB");
     EXPECT_EQ(window.savefile.text(), "my film é.avi");
-    press(window.cmdsave);
-    EXPECT_EQ(window.savefile.text(), utf8_from_path(out / "pieces"));
+    window_input::click(window.cmdsave);
+    EXPECT_EQ(window.savefile.text(), utf8_from_path(out / "piècès"));
     EXPECT_TRUE(fs::equivalent(fs::current_path(), out.path()));
-    press(window.cmdsave);
-    EXPECT_EQ(window.savefile.text(), " ");
-    ASSERT_EQ(script.dialogs.size(), 3u);
-    EXPECT_EQ(script.dialogs[0].title, "Vodadu - Select file to split...");
-    EXPECT_EQ(script.dialogs[1].title, "Vodadu - Save splitted files as...");
-    EXPECT_EQ(script.dialogs[2].presetname, " ");
+    window.splsize.settext("1");
+    script.messageanswers = {answeryes, answerok, answerno};
+    window_input::click(window.cmddoit);
+    ASSERT_EQ(script.messages.size(), 3u);
+    // The pieces' and the batch file's names keep only characters that cmd reads alike
+    // in every code page.
+    EXPECT_EQ(joinpieces(out.path(), "pi__c__s", 2), readfile(path_from_utf8(source)));
+    EXPECT_TRUE(fs::exists(out.path() / "my_film__.avi.bat"));
 }
 
 // Takes file paths; gives the handle of a drop of those files, as Explorer makes one.
@@ -246,47 +118,13 @@ HDROP dropof(const std::vector<fs::path>& files) {
     return HDROP(memory);
 }
 
-TEST_F(Win32Window, ADroppedFileOrTheStartFileIsChosenAsByBrowse) {
+TEST_F(Win32Window, ADropOfTwoFilesOrOfAFolderChangesNothing) {
     const std::string source = makesource("dropped.bin", 3000);
     const HWND form = HWND(window.form.native());
     ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({path_from_utf8(source), "other.bin"})), 0);
-    EXPECT_EQ(window.openfile.text(), "") << "a drop of two files changes nothing";
-    ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({path_from_utf8(source)})), 0);
-    EXPECT_EQ(window.openfile.text(), source);
-    EXPECT_EQ(window.savefile.text(), "dropped.bin");
-    EXPECT_EQ(window.Label8.caption(), "Size is : 2.93KB");
-
-    const std::string missing = utf8_from_path(folder / "missing.bin");
-    open_start_file(window, missing);
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].prompt,
-              "File '" + missing + "' not found or some unexpected error.");
-    EXPECT_EQ(window.openfile.text(), source);
-}
-
-TEST_F(Win32Window, SpaceOnTheLockedBoxSwitchesAndAPresetFillsTheSize) {
-    window.splnum.setfocus();
-    ::SendMessageW(handleof(window.splnum), WM_KEYDOWN, VK_SPACE, 0);
-    ::SendMessageW(handleof(window.splnum), WM_CHAR, L' ', 0);
-    EXPECT_FALSE(readonly(window.splnum));
-    EXPECT_EQ(window.splnum.text(), "");
-    EXPECT_TRUE(readonly(window.splsize));
-    ASSERT_EQ(window.splsize.menu_choices().size(), 5u);
-    EXPECT_EQ(window.splsize.menu_choices()[2].caption, "CD 700 MB");
-    window.splsize.menu_choices()[2].chosen();
-    EXPECT_EQ(window.splsize.text(), "716800");
-    EXPECT_FALSE(readonly(window.splsize));
-}
-
-TEST_F(Win32Window, HelpAndAboutShowTheirTexts) {
-    press(window.cmdhelp);
-    press(window.cmdabout);
-    ASSERT_EQ(script.messages.size(), 2u);
-    EXPECT_EQ(script.messages[0].title, "HELP - Vodadu ");
-    EXPECT_EQ(script.messages[0].style, styleinformation);
-    EXPECT_EQ(script.messages[0].prompt.rfind(" HELP - Vodadu\r\n\r\nTo Split File\r\n", 0), 0u);
-    EXPECT_EQ(script.messages[1].title, "Vodadu - About");
-    EXPECT_EQ(script.messages[1].prompt.rfind("Vodadu - Version 1.0\r\n", 0), 0u);
+    ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({folder.path()})), 0);
+    EXPECT_EQ(window.openfile.text(), "");
+    EXPECT_EQ(window.Label8.caption(), "No File Selected");
 }
 
 } // namespace

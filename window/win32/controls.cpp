@@ -1,13 +1,11 @@
 // The window and its controls as Win32 windows: BUTTON, EDIT, STATIC, the comctl32
 // progress bar and tooltips, SetTimer, and the event pump.
-#include "window/neutral/toolkitscript.h"
+#include "window/toolkitbackend.h"
 #include "window/win32/native.h"
 
 #include <algorithm>
 #include <cmath>
 #include <commctrl.h>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <shellapi.h>
 #include <windowsx.h>
@@ -359,6 +357,12 @@ void Control::settooltip(const std::string& text) {
     ::SendMessageW(tooltips, added ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, LPARAM(&tool));
 }
 
+void Control::set_reader_name(const std::string&) {
+    // A Win32 control's name for screen readers is set only through the accessibility
+    // annotation interfaces, which this backend does not use: readers fall back on their
+    // own guess from the text nearby.
+}
+
 void Control::setfocus() {
     ::SetFocus(HWND(native_));
 }
@@ -478,10 +482,6 @@ Timer::~Timer() {
     timers.erase(UINT_PTR(this));
 }
 
-void TextBox::add_menu_choice(const std::string& caption, std::function<void()> chosen) {
-    menu_choices_.push_back({caption, std::move(chosen)});
-}
-
 void Timer::setinterval(int milliseconds) {
     interval_ = milliseconds;
     if (running_)
@@ -493,9 +493,7 @@ void Timer::start() {
     ::SetTimer(HWND(window_.native()), UINT_PTR(this), UINT(interval_), nullptr);
 }
 
-void doevents() {
-    if (ScriptedAnswers* script = ScriptedAnswers::active(); script && script->whenpumped)
-        script->whenpumped();
+void run_pending_events() {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
@@ -509,23 +507,6 @@ int runevents() {
     while (::GetMessageW(&message, nullptr, 0, 0) > 0)
         dispatch(message);
     return 0;
-}
-
-namespace {
-
-void (*ending_action)() = nullptr;
-
-} // namespace
-
-void whenending(void (*action)()) {
-    ending_action = action;
-}
-
-void endprogram(int status) {
-    if (ending_action)
-        ending_action();
-    std::fflush(nullptr);
-    std::_Exit(status);
 }
 
 void hidefromtasklist(Window& window) {

@@ -1,7 +1,7 @@
 // The real message boxes (MessageBoxW) and file dialogs (GetOpenFileNameW,
 // GetSaveFileNameW) of the Win32 backend.
-#include "window/neutral/toolkitbackend.h"
-#include "window/neutral/toolkitdialogs.h"
+#include "window/toolkitbackend.h"
+#include "window/toolkitdialogs.h"
 #include "window/win32/native.h"
 
 #include <commdlg.h>

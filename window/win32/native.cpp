@@ -1,3 +1,4 @@
+// Text conversions, twips, colours and fonts of the Win32 backend.
 #include "window/win32/native.h"
 
 #include <cmath>

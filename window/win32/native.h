@@ -1,7 +1,7 @@
 // What the Win32 backend's files share: text conversions, twips to pixels, colours, fonts.
 #pragma once
 
-#include "window/neutral/toolkit.h"
+#include "window/toolkit.h"
 
 #include <string>
 #include <windows.h>

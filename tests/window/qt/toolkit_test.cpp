@@ -1,21 +1,18 @@
-// The toolkit's colour values, twips and scripted dialogs.
-#include "window/toolkit.h"
+// The Qt backend's colour values, twips and the icons of its message boxes.
+#include "window/qt/qt.h"
 #include "window/toolkitdialogs.h"
-#include "window/toolkitscript.h"
-#include "window/toolkittextbox.h"
 
 #include "qtprinting.h"
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace toolkit;
+using namespace toolkit::qt;
 
 TEST(Toolkit, ColourValuesMapToPaletteRolesOrBgr) {
     const QPalette palette = QApplication::palette();
@@ -27,12 +24,12 @@ TEST(Toolkit, ColourValuesMapToPaletteRolesOrBgr) {
 }
 
 TEST(Toolkit, TextBoxReportsTheColourValueItWasGivenAndPaintsIt) {
-    QWidget window;
-    TextBox box(&window, "box", {0, 0, 1500, 300}, QFont(), "");
+    Window window("box", 1500, 300, {8.25});
+    TextBox box(window, "box", {0, 0, 1500, 300}, {}, "");
     for (Colour colour : {attention, buttonface, windowbackground}) {
         box.setbackcolour(colour);
         EXPECT_EQ(box.backcolour(), colour);
-        EXPECT_EQ(box.palette().color(QPalette::Base), qtcolour(colour));
+        EXPECT_EQ(widgetof(box)->palette().color(QPalette::Base), qtcolour(colour));
     }
 }
 
@@ -42,18 +39,6 @@ TEST(Toolkit, TwipsRoundToPixels) {
     EXPECT_EQ(topixels(2575), 172);
     EXPECT_EQ(topixels(2590), 173);
     EXPECT_EQ(topixels(0), 0);
-}
-
-TEST(Toolkit, ScriptedMessageBoxRecordsAndAnswersInOrder) {
-    ScriptedAnswers script;
-    script.messageanswers = {answeryes};
-    EXPECT_EQ(msgbox("a\r\nb", stylequestion, "T"), answeryes);
-    EXPECT_EQ(msgbox("c", stylequestion, "T"), answerno);
-    EXPECT_EQ(msgbox("d", styleerror, "E"), answerok);
-    ASSERT_EQ(script.messages.size(), 3u);
-    EXPECT_EQ(script.messages[0].prompt, "a\r\nb");
-    EXPECT_EQ(script.messages[2].style, styleerror);
-    EXPECT_EQ(script.messages[2].title, "E");
 }
 
 TEST(Toolkit, ShownMessageBoxesCarryTheStylesStandardIcons) {
@@ -80,26 +65,4 @@ TEST(Toolkit, ShownMessageBoxesCarryTheStylesStandardIcons) {
         EXPECT_FALSE(shown.isNull()) << c.style;
         EXPECT_EQ(shown, standard) << c.style;
     }
-}
-
-TEST(Toolkit, ChosenFileGivesFullPathAndMovesCurrentDirectoryCancelKeepsName) {
-    const QString before = QDir::currentPath();
-    QTemporaryDir folder;
-    ScriptedAnswers script;
-    script.fileanswers = {folder.filePath("in.bin"), std::nullopt};
-    CommonDialog dialog(nullptr);
-    dialog.DialogTitle = "Pick";
-    dialog.FileName = "";
-    dialog.Action(actionopen);
-    EXPECT_EQ(dialog.FileName, QDir(folder.path()).absoluteFilePath("in.bin"));
-    EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).absolutePath());
-    dialog.FileName = " ";
-    dialog.Action(actionsave);
-    EXPECT_EQ(dialog.FileName, " ");
-    ASSERT_EQ(script.dialogs.size(), 2u);
-    EXPECT_EQ(script.dialogs[0].title, "Pick");
-    EXPECT_EQ(script.dialogs[0].action, actionopen);
-    EXPECT_EQ(script.dialogs[1].action, actionsave);
-    EXPECT_EQ(script.dialogs[1].presetname, " ");
-    QDir::setCurrent(before);
 }

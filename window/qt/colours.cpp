@@ -1,14 +1,14 @@
 // Colour values on controls. A system colour is resolved from the application palette when
 // it is given and again whenever that palette changes, so that a dark palette switched on
 // while the program runs reaches every box and label, not only the roles left unset.
-#include "window/toolkit.h"
+#include "window/qt/qt.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
-namespace toolkit {
+namespace toolkit::qt {
 
 namespace {
 
@@ -16,15 +16,15 @@ const char* const forecolour_property = "toolkit_forecolour";
 const char* const backcolour_property = "toolkit_backcolour";
 
 // Takes a control; sets its palette roles from the colour values it was given.
-void paint_given_colours(QWidget* control) {
-    QPalette palette = control->palette();
-    if (const QVariant fore = control->property(forecolour_property); fore.isValid())
+void paint_given_colours(QWidget* widget) {
+    QPalette palette = widget->palette();
+    if (const QVariant fore = widget->property(forecolour_property); fore.isValid())
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(role, qtcolour(fore.toUInt()));
-    if (const QVariant back = control->property(backcolour_property); back.isValid())
+    if (const QVariant back = widget->property(backcolour_property); back.isValid())
         palette.setColor(QPalette::Base, qtcolour(back.toUInt()));
-    control->setPalette(palette);
+    widget->setPalette(palette);
 }
 
 // Repaints a control's given colours when the palette it inherits changes. Setting them
@@ -47,12 +47,12 @@ private:
     bool painting_ = false;
 };
 
-void give_colour(QWidget* control, const char* property, Colour colour) {
+void give_colour(QWidget* widget, const char* property, Colour colour) {
     // Owned by the application, so that it outlives every control it follows.
     static auto* const follower = new PaletteFollower(qApp);
-    control->setProperty(property, QVariant::fromValue(colour));
-    control->installEventFilter(follower);
-    paint_given_colours(control);
+    widget->setProperty(property, QVariant::fromValue(colour));
+    widget->installEventFilter(follower);
+    paint_given_colours(widget);
 }
 
 } // namespace
@@ -74,12 +74,12 @@ QColor qtcolour(Colour colour) {
     return QColor(int(colour & 0xFFu), int((colour >> 8) & 0xFFu), int((colour >> 16) & 0xFFu));
 }
 
-void setforecolour(QWidget* control, Colour colour) {
-    give_colour(control, forecolour_property, colour);
+void setforecolour(QWidget* widget, Colour colour) {
+    give_colour(widget, forecolour_property, colour);
 }
 
-void set_box_background(QWidget* control, Colour colour) {
-    give_colour(control, backcolour_property, colour);
+void set_box_background(QWidget* widget, Colour colour) {
+    give_colour(widget, backcolour_property, colour);
 }
 
-} // namespace toolkit
+} // namespace toolkit::qt

@@ -1,5 +1,5 @@
 // The caching style of the message boxes.
-#include "window/toolkiticons.h"
+#include "window/qt/icons.h"
 
 #include <QApplication>
 #include <QHash>
@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-namespace toolkit {
+namespace toolkit::qt {
 
 namespace {
 
@@ -43,4 +43,4 @@ void cache_standard_icons(QWidget& box) {
         part->setStyle(style);
 }
 
-} // namespace toolkit
+} // namespace toolkit::qt

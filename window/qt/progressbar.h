@@ -1,27 +1,24 @@
-// The progress bar of the window toolkit: a value in single precision, 0 to 100.
+// The progress bar's widget: a value in single precision, 0 to 100, drawn exact to the pixel.
 #pragma once
 
 #include <QProgressBar>
 
-namespace toolkit {
+namespace toolkit::qt {
 
-class ProgressBar : public QProgressBar {
-    Q_OBJECT
+class progress_bar : public QProgressBar {
 public:
-    explicit ProgressBar(QWidget* window) : QProgressBar(window) {
+    explicit progress_bar(QWidget* window) : QProgressBar(window) {
         // Hundredths of a percent, so that the drawn bar is exact to the pixel at any
         // piece count up to 200.
         setRange(0, 100 * steps_per_percent);
         setTextVisible(false);
     }
 
-    float Value() const { return value_; }
-    void setValue(float value) {
-        value_ = value;
+    void show_value(float value) {
         // QProgressBar paints itself at once on a change it deems visible; a split run sets a
         // value per piece, so the bar waits for the next event pump instead, as a label does.
         setUpdatesEnabled(false);
-        QProgressBar::setValue(qRound(value * steps_per_percent));
+        setValue(qRound(value * steps_per_percent));
         setUpdatesEnabled(true);
         // QProgressBar repaints only when it deems the change visible since its last paint,
         // and any partial paint counts as one: the repaint of the label beside it covers one
@@ -32,7 +29,6 @@ public:
 
 private:
     static constexpr int steps_per_percent = 100;
-    float value_ = 0;
 };
 
-} // namespace toolkit
+} // namespace toolkit::qt

@@ -1,7 +1,7 @@
 // Keeping the window out of the task list. On X11 the window carries the EWMH state
 // "skip taskbar" from before it is mapped; window managers read it when they take the
 // window on. "Skip pager" is left out: some desktops then leave the window out of Alt+Tab.
-#include "window/toolkit.h"
+#include "window/qt/qt.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -23,14 +23,15 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-void hidefromtasklist(QWidget* window) {
+void hidefromtasklist(Window& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     // Other platforms (offscreen, Wayland) have no such request here.
     if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()),
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
+                        xcb_window_t(qt::widgetof(window)->winId()),
                         atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &state);
     xcb_flush(connection);
 }

@@ -1,12 +1,16 @@
-// Reading the command line with Qt's parser, which also writes --help and --version.
-#include "window/toolkitcommandline.h"
+// The application object of the Qt backend, its command line and its fonts.
+#include "window/qt/application.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <cstdio>
 #include <cstdlib>
 
-namespace toolkit {
+namespace toolkit::qt {
+
+namespace {
 
 QString read_command_line(int argc, char* argv[]) {
     // An application without windows, ended before the real one starts.
@@ -32,4 +36,24 @@ QString read_command_line(int argc, char* argv[]) {
     return files.value(0);
 }
 
-} // namespace toolkit
+// The system substitutes another face where neither Tahoma nor Wine's is there.
+void registertahoma() {
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        return;
+    for (const char* face :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(QString::fromLatin1(face)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+}
+
+} // namespace
+
+std::string start_application(int& argc, char** argv) {
+    const QString startfile = read_command_line(argc, argv);
+    // Never deleted: the program ends at once, from wherever endprogram is called.
+    new QApplication(argc, argv);
+    registertahoma();
+    return startfile.toStdString();
+}
+
+} // namespace toolkit::qt

@@ -1,5 +1,5 @@
 // Files dropped on a window, offered as file managers do (a text/uri-list of one entry).
-#include "window/toolkit.h"
+#include "window/qt/qt.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <optional>
 
-namespace toolkit {
+namespace toolkit::qt {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::optional<QString> single_local_file(const QMimeData* data) {
 
 class FileDropTarget : public QObject {
 public:
-    FileDropTarget(QWidget* window, std::function<void(const QString&)> dropped)
+    FileDropTarget(QWidget* window, std::function<void(const std::string&)> dropped)
         : QObject(window), dropped_(std::move(dropped)) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
@@ -63,7 +63,7 @@ public:
                 return true;
             }
             drop->acceptProposedAction();
-            dropped_(*file);
+            dropped_(utf8(*file));
             return true;
         }
         default:
@@ -72,15 +72,15 @@ public:
     }
 
 private:
-    std::function<void(const QString&)> dropped_;
+    std::function<void(const std::string&)> dropped_;
     std::optional<QString> offered_;
 };
 
 } // namespace
 
-void accept_file_drops(QWidget* window, std::function<void(const QString&)> dropped) {
+void accept_file_drops(QWidget* window, std::function<void(const std::string&)> dropped) {
     window->setAcceptDrops(true);
     window->installEventFilter(new FileDropTarget(window, std::move(dropped)));
 }
 
-} // namespace toolkit
+} // namespace toolkit::qt

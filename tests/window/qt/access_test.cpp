@@ -1,11 +1,11 @@
 // The window for people who read or work it otherwise: colours that follow a palette
-// switched while it runs, names for screen readers, message boxes that belong to it, Space
-// on a locked mode box and the size presets of the size box's context menu.
-#include "windowfixture.h"
+// switched while it runs, names for screen readers, message boxes that belong to it and the
+// size presets in the size box's context menu.
+#include "qtwindow.h"
 
-#include "window/toolkit.h"
 #include "window/toolkitdialogs.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,15 +37,15 @@ QColor drawnbackground(QWidget* box) {
 
 } // namespace
 
-class PaletteTest : public WindowTest {
+class PaletteTest : public QtWindowTest {
 protected:
     void TearDown() override { QApplication::setPalette(original); }
     const QPalette original = QApplication::palette();
 };
 
 TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBoxAndKeepsTheFixedColours) {
-    QTest::mouseClick(box("splnum"), Qt::LeftButton);
-    box("openfile")->setbackcolour(toolkit::attention);
+    window_input::click(window.splnum);
+    window.openfile.setbackcolour(toolkit::attention);
     QApplication::setPalette(darkpalette());
     QApplication::processEvents();
     // clang-format off
@@ -58,19 +58,19 @@ TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBoxAndKeepsTheFixedColours
     // clang-format on
     for (const auto& each : boxes) {
         SCOPED_TRACE(each.name);
-        const QPalette palette = box(each.name)->palette();
+        const QPalette palette = find(each.name)->palette();
         EXPECT_EQ(palette.color(QPalette::Base), each.background);
-        EXPECT_EQ(drawnbackground(box(each.name)), each.background);
+        EXPECT_EQ(drawnbackground(find(each.name)), each.background);
         EXPECT_GE(lightnessgap(palette.color(QPalette::Text), palette.color(QPalette::Base)), 100)
             << "text " << palette.color(QPalette::Text).name().toStdString();
     }
-    EXPECT_EQ(box("splnum")->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(label("Label6")->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    EXPECT_EQ(label("Label3")->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(label("Label8")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(find("splnum")->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(find("Label6")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(find("Label3")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(find("Label8")->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
-TEST_F(WindowTest, ScreenReadersHearWhatIsWrittenBesideEachInput) {
+TEST_F(QtWindowTest, ScreenReadersHearWhatIsWrittenBesideEachInput) {
     // clang-format off
     const struct { const char* name; const char* spoken; } inputs[] = {
         {"openfile", "Select file to Split"},
@@ -81,14 +81,13 @@ TEST_F(WindowTest, ScreenReadersHearWhatIsWrittenBesideEachInput) {
     };
     // clang-format on
     for (const auto& each : inputs) {
-        QAccessibleInterface* reader =
-            QAccessible::queryAccessibleInterface(find<QWidget>(each.name));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(find(each.name));
         ASSERT_NE(reader, nullptr) << each.name;
         EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8(each.spoken)) << each.name;
     }
 }
 
-TEST_F(WindowTest, AMessageBoxBelongsToTheWindowEvenWhenAnotherIsActiveAndHandsBackTheFocus) {
+TEST_F(QtWindowTest, AMessageBoxBelongsToTheWindowEvenWhenAnotherIsActiveAndHandsBackTheFocus) {
     QWidget other;
     other.show();
     other.activateWindow();
@@ -103,34 +102,11 @@ TEST_F(WindowTest, AMessageBoxBelongsToTheWindowEvenWhenAnotherIsActiveAndHandsB
     });
     toolkit::msgbox("Specified file splitted in 3 parts.", toolkit::styleinformation,
                     "Vodadu - File Splitted");
-    EXPECT_EQ(owner, window.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(owner, form());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form()));
 }
 
-TEST_F(WindowTest, SpaceOnTheFocusedLockedNumberBoxEntersNumberModeAndTypingFollows) {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    auto* splnum = box("splnum");
-    QTest::keyClick(box("splsize"), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), splnum);
-    QTest::keyClick(splnum, Qt::Key_Space);
-    EXPECT_FALSE(splnum->locked());
-    EXPECT_TRUE(box("splsize")->locked());
-    EXPECT_EQ(box("splsize")->text(), "");
-    QTest::keyClicks(splnum, "12");
-    EXPECT_EQ(splnum->text(), "12");
-    // Space in the unlocked box is typed, as any character, and switches nothing.
-    QTest::keyClick(splnum, Qt::Key_Space);
-    EXPECT_EQ(splnum->text(), "12 ");
-    EXPECT_FALSE(splnum->locked());
-    // Back on the now locked size box, Space switches back.
-    QTest::keyClick(splnum, Qt::Key_Backtab);
-    QTest::keyClick(box("splsize"), Qt::Key_Space);
-    EXPECT_FALSE(box("splsize")->locked());
-    EXPECT_EQ(splnum->text(), "");
-}
-
-class PresetTest : public WindowTest {
+class PresetTest : public QtWindowTest {
 protected:
     // Opens the size box's context menu as a right click does; gives the captions it
     // offers and, when choice is given, picks that entry with the mouse.
@@ -150,7 +126,7 @@ protected:
                 }
             menu->close();
         });
-        auto* splsize = box("splsize");
+        QWidget* splsize = find("splsize");
         QContextMenuEvent event(QContextMenuEvent::Mouse, splsize->rect().center(),
                                 splsize->mapToGlobal(splsize->rect().center()));
         QApplication::sendEvent(splsize, &event);
@@ -165,21 +141,12 @@ TEST_F(PresetTest, TheMenuOffersTheFivePresetsAboveTheEditActions) {
                                                "DVD 4.7 GB", "FAT32 limit 4 GB", "-"}));
 }
 
-TEST_F(PresetTest, EachPresetSetsItsSizeAndSizeModeAsTheDoubleClickDoes) {
-    // clang-format off
-    const struct { const char* caption; const char* size; } presets[] = {
-        {"Floppy 1.44 MB", "1400"}, {"E-mail 10 MB", "10240"}, {"CD 700 MB", "716800"},
-        {"DVD 4.7 GB", "4589843"},  {"FAT32 limit 4 GB", "4194303"},
-    };
-    // clang-format on
-    for (const auto& preset : presets) {
-        SCOPED_TRACE(preset.caption);
-        QTest::mouseClick(box("splnum"), Qt::LeftButton);
-        box("splnum")->setText("7");
-        contextmenu(preset.caption);
-        EXPECT_EQ(box("splsize")->text(), preset.size);
-        EXPECT_FALSE(box("splsize")->locked());
-        EXPECT_TRUE(box("splnum")->locked());
-        EXPECT_EQ(box("splnum")->text(), "");
-    }
+TEST_F(PresetTest, APresetPickedInTheMenuSetsItsSizeAndSizeMode) {
+    window_input::click(window.splnum);
+    window.splnum.settext("7");
+    contextmenu("CD 700 MB");
+    EXPECT_EQ(window.splsize.text(), "716800");
+    EXPECT_FALSE(window.splsize.locked());
+    EXPECT_TRUE(window.splnum.locked());
+    EXPECT_EQ(window.splnum.text(), "");
 }

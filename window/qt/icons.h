@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace toolkit {
+namespace toolkit::qt {
 
 // Takes a message box just made, before its icon and buttons are set; gives it and its
 // parts a style that looks each standard icon (the box's own and its buttons') up in the
@@ -11,4 +11,4 @@ namespace toolkit {
 // costs thousands of file lookups, which every message box would otherwise pay again.
 void cache_standard_icons(QWidget& box);
 
-} // namespace toolkit
+} // namespace toolkit::qt

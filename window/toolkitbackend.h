@@ -1,4 +1,5 @@
-// What the toolkit's neutral part asks of its backend: the dialogs as they are really shown.
+// What the toolkit's neutral part asks of its backend: the event pump's own pass and the
+// dialogs as they are really shown.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,9 @@
 namespace toolkit {
 
 class Window;
+
+// Runs every pending window event, then returns.
+void run_pending_events();
 
 // Shows a real message box (the active window its owner); gives the button pressed.
 int shown_message_box(const std::string& prompt, int style, const std::string& title);

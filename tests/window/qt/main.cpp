@@ -1,7 +1,7 @@
-// One QApplication for the whole test program, on the offscreen platform.
-#include "window/toolkit.h"
+// One application object for the whole test program, on the offscreen platform.
+#include "window/qt/application.h"
 
-#include <QApplication>
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
@@ -9,7 +9,6 @@ int main(int argc, char* argv[]) {
     // Death tests start the program anew rather than fork a process that has Qt running.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
-    toolkit::registertahoma();
+    toolkit::qt::start_application(argc, argv);
     return RUN_ALL_TESTS();
 }

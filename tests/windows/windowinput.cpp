@@ -1,0 +1,98 @@
+// Input through Win32 messages, as the system sends them to the window and its controls.
+#include "../window/input.h"
+
+#include "engine/utf8path.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+#include <string>
+
+namespace window_input {
+
+namespace {
+
+HWND handleof(const toolkit::Control& control) {
+    return HWND(control.native());
+}
+
+// Takes a key; posts its press and release to the control and lets the event pump deliver
+// them, as the keyboard's do, with Shift held where asked.
+void postkey(HWND control, WORD key, bool shifted) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    const BYTE shiftbefore = state[VK_SHIFT];
+    state[VK_SHIFT] = shifted ? 0x80 : 0;
+    ::SetKeyboardState(state);
+    const LPARAM scan = LPARAM(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(control, WM_KEYDOWN, key, scan | 1);
+    ::PostMessageW(control, WM_KEYUP, key, scan | 1 | (LPARAM(3) << 30));
+    toolkit::doevents();
+    state[VK_SHIFT] = shiftbefore;
+    ::SetKeyboardState(state);
+}
+
+// Takes a file path; gives the handle of a drop of it, as Explorer makes one.
+HDROP dropof(const std::wstring& file) {
+    const std::wstring names = file + L'\0' + L'\0';
+    const HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    names.copy(reinterpret_cast<wchar_t*>(drop + 1), names.size());
+    ::GlobalUnlock(memory);
+    return HDROP(memory);
+}
+
+} // namespace
+
+void click(const toolkit::Control& control) {
+    // A button takes the click as a whole: press, release and its notification.
+    if (dynamic_cast<const toolkit::Button*>(&control)) {
+        ::SendMessageW(handleof(control), BM_CLICK, 0, 0);
+        return;
+    }
+    ::SendMessageW(handleof(control), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(handleof(control), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+void doubleclick(const toolkit::Control& control) {
+    click(control);
+    ::SendMessageW(handleof(control), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(handleof(control), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+void typetext(const toolkit::TextBox& box, const std::string& text) {
+    for (wchar_t unit : path_from_utf8(text).wstring())
+        ::PostMessageW(handleof(box), WM_CHAR, WPARAM(unit), 1);
+    toolkit::doevents();
+}
+
+void presskey(const toolkit::Control& control, Key key) {
+    postkey(handleof(control), key == Key::space ? VK_SPACE : VK_TAB, key == Key::backtab);
+}
+
+void closewindow(const toolkit::Window& window) {
+    ::SendMessageW(HWND(window.native()), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void dropfile(const toolkit::Window& window, const std::string& path) {
+    ::SendMessageW(HWND(window.native()), WM_DROPFILES,
+                   WPARAM(dropof(path_from_utf8(path).wstring())), 0);
+}
+
+bool activate(const toolkit::Window& window) {
+    const HWND form = HWND(window.native());
+    ::SetForegroundWindow(form);
+    const auto start = std::chrono::steady_clock::now();
+    while (::GetActiveWindow() != form) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+            return false;
+        toolkit::doevents();
+        ::Sleep(5);
+    }
+    pumpfor(std::chrono::milliseconds(50));
+    return true;
+}
+
+} // namespace window_input

@@ -1,0 +1,66 @@
+// The real message boxes (QMessageBox) and file dialogs (QFileDialog) of the Qt backend.
+#include "window/qt/icons.h"
+#include "window/qt/qt.h"
+#include "window/toolkitbackend.h"
+#include "window/toolkitdialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace toolkit {
+
+using namespace qt;
+
+namespace {
+
+// Some window managers give the focus back to no window when a dialog closes, above all
+// to one kept out of the task list: its owner asks for it again.
+void reactivate_owner(QWidget* owner) {
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+}
+
+} // namespace
+
+int shown_message_box(const std::string& prompt, int style, const std::string& title) {
+    // Every box belongs to the main window, whichever window is active as it opens.
+    QWidget* const owner = mainwindow() ? mainwindow() : QApplication::activeWindow();
+    QMessageBox box(owner);
+    cache_standard_icons(box);
+    box.setWindowTitle(qtext(title));
+    // The prompt's lines are joined by CR LF; the label breaks lines at LF alone.
+    box.setText(qtext(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setTextFormat(Qt::PlainText);
+    if (style == stylequestion) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.setIcon(style == styleerror ? QMessageBox::Critical : QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int pressed = box.exec();
+    reactivate_owner(owner);
+    return pressed == QMessageBox::Yes ? answeryes : style == stylequestion ? answerno : answerok;
+}
+
+std::optional<std::string> shown_file_dialog(Window& owner, const std::string& title, int action,
+                                             const std::string& presetname) {
+    QFileDialog dialog(widgetof(owner), qtext(title));
+    // Qt's own dialog behaves alike on every desktop; no filter and no initial folder.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(action == actionsave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(action == actionsave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDirectory(QDir::currentPath());
+    dialog.selectFile(qtext(presetname));
+    const int result = dialog.exec();
+    reactivate_owner(widgetof(owner));
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return utf8(dialog.selectedFiles().constFirst());
+}
+
+} // namespace toolkit

@@ -1,0 +1,64 @@
+// What the Qt backend's files share: texts, twips to pixels, colours, fonts and the widget
+// behind each control.
+#pragma once
+
+#include "window/toolkit.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace toolkit::qt {
+
+inline QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+inline std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// The widget of a control or of the window.
+inline QWidget* widgetof(const Control& control) {
+    return static_cast<QWidget*>(control.native());
+}
+inline QWidget* widgetof(const Window& window) {
+    return static_cast<QWidget*>(window.native());
+}
+
+// Takes a widget just made for a control; gives it the control's name, place and font (none
+// for the window's own) and puts it behind every control made before it.
+void inplace(QWidget* widget, const char* name, Twips where, const Font& font);
+
+// Takes a length in twips, gives it in device-independent pixels (15 twips each), rounded.
+int topixels(int twips);
+
+// Moves and sizes a widget to a place given in twips.
+void place(QWidget* widget, Twips where);
+
+// Gives the Qt colour of a colour value; system colours come from the application palette.
+QColor qtcolour(Colour colour);
+
+// Gives the text colour of a widget (labels, text boxes, buttons). A system colour is taken
+// anew from the application palette whenever that changes.
+void setforecolour(QWidget* widget, Colour colour);
+
+// Gives the background of a text box; a system colour follows palette changes as above.
+void set_box_background(QWidget* widget, Colour colour);
+
+// Takes a font; gives the Tahoma font of that size and weight.
+QFont tahoma(const Font& font);
+
+// Lets a single local file be dropped anywhere on the window: on its drop, dropped gets the
+// file's full path. Any other drop (several items, a folder, a remote address, text) is
+// refused before it lands and changes nothing.
+void accept_file_drops(QWidget* window, std::function<void(const std::string&)> dropped);
+
+// The main window, once it exists: the owner of every message box and dialog.
+QWidget* mainwindow();
+
+} // namespace toolkit::qt
