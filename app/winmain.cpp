@@ -1,32 +1,35 @@
-// Vodadu for Windows: starts the window (with the file named on the command line, if any)
-// and runs its events until the program ends.
+// Vodadu for Windows: reads the command line, starts the window (with the file named there,
+// if any) and runs its events until the program ends.
+#include "app/wincommandline.h"
 #include "window/filecommands.h"
 #include "window/mainwindow.h"
 #include "window/toolkit.h"
 #include "window/win32/native.h"
 
 #include <shellapi.h>
+#include <string>
+#include <vector>
 #include <windows.h>
 
 namespace {
 
-// Takes the command line; gives its one argument (UTF-8), as "Open with" and a file dropped
-// on vodadu.exe pass it, or an empty text for none or several.
-std::string start_file_argument(PWSTR commandline) {
+// Takes the command line; gives its arguments after the program's name, in UTF-8.
+std::vector<std::string> command_line_arguments(PWSTR commandline) {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(commandline, &count);
+    std::vector<std::string> found;
     // CommandLineToArgvW of the arguments alone would take the first for the program.
-    std::string file;
-    if (arguments && count == 2)
-        file = toolkit::win32::narrow(arguments[1]);
+    for (int i = 1; arguments && i < count; ++i)
+        found.push_back(toolkit::win32::narrow(arguments[i]));
     ::LocalFree(arguments);
-    return file;
+    return found;
 }
 
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::string startfile = start_file_argument(::GetCommandLineW());
+    // "Open with" and a file dropped on vodadu.exe pass the file as the one argument.
+    const std::string startfile = read_command_line(command_line_arguments(::GetCommandLineW()));
     frmmain window;
     window.show();
     if (!startfile.empty())

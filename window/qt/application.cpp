@@ -1,5 +1,6 @@
 // The application object of the Qt backend, its command line and its fonts.
 #include "window/qt/application.h"
+#include "window/commandlinetexts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,13 +18,11 @@ QString read_command_line(int argc, char* argv[]) {
     const QCoreApplication commandline(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(VODADU_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Cuts a file into numbered pieces and writes beside them a Windows batch "
-                       "file that joins them back."));
+    parser.setApplicationDescription(QString::fromUtf8(command_line_texts::description));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("The file to split, chosen as if by Browse."),
+                                 QString::fromUtf8(command_line_texts::file_argument),
                                  QStringLiteral("[FILE]"));
     parser.process(commandline);
     const QStringList files = parser.positionalArguments();
