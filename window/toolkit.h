@@ -81,6 +81,7 @@ public:
     // The name a screen reader announces for the control, where the system has one.
     void set_reader_name(const std::string& name);
     void setfocus();
+    // Whether the control holds the window's keyboard focus.
     bool hasfocus() const;
     void* native() const { return native_; }
 
