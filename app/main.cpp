@@ -11,10 +11,10 @@ int main(int argc, char* argv[]) {
     // Past a file-size limit a write must fail, so that the run reports it, instead of the
     // signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::string startfile = toolkit::qt::start_application(argc, argv);
+    const toolkit::qt::Application application(argc, argv);
     frmmain window;
     window.show();
-    if (!startfile.empty())
-        open_start_file(window, startfile);
+    if (!application.startfile().empty())
+        open_start_file(window, application.startfile());
     return toolkit::runevents();
 }

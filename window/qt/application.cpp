@@ -47,12 +47,12 @@ void registertahoma() {
 
 } // namespace
 
-std::string start_application(int& argc, char** argv) {
-    const QString startfile = read_command_line(argc, argv);
-    // Never deleted: the program ends at once, from wherever endprogram is called.
-    new QApplication(argc, argv);
+Application::Application(int& argc, char** argv)
+    : startfile_(read_command_line(argc, argv).toStdString()),
+      application_(std::make_unique<QApplication>(argc, argv)) {
     registertahoma();
-    return startfile.toStdString();
 }
+
+Application::~Application() = default;
 
 } // namespace toolkit::qt

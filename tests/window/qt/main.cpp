@@ -9,6 +9,6 @@ int main(int argc, char* argv[]) {
     // Death tests start the program anew rather than fork a process that has Qt running.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::InitGoogleTest(&argc, argv);
-    toolkit::qt::start_application(argc, argv);
+    const toolkit::qt::Application application(argc, argv);
     return RUN_ALL_TESTS();
 }
