@@ -28,11 +28,12 @@ done
     cd "$root"
     scripts/install-deps.sh test
     cmake -S . -B build -G Ninja >/dev/null
-    cmake --build build --target vodadu vodadu_bench vodadu_bench_idle vodadu_bench_copy \
+    cmake --build build --target vodadu vodadu_bench vodadu_bench_idle vodadu_bench_idle_crypto \
         vodadu_bench_noflush vodadu_bench_pumplog vodadu_bench_windowwatch >/dev/null
 )
 bench=$root/build/bench/vodadu_bench
 idle=$root/build/bench/vodadu_bench_idle
+idlecrypto=$root/build/bench/vodadu_bench_idle_crypto
 wholecopy=$root/build/bench/vodadu_bench_copy
 noflush=$root/build/bench/libvodadu_bench_noflush.so
 windowwatch=$root/build/bench/vodadu_bench_windowwatch
@@ -107,7 +108,12 @@ medianmsfrom() {
     median <"$1" | awk '{ printf "%.1f", $1 / 1000 }'
 }
 
-idlekib=$(for ((i = 0; i < 5; i++)); do "$idle" | sed 's/peak_kib=//'; done | median)
+# Takes an idle program; gives the median of its peak resident memory over five runs.
+idlepeak() {
+    for ((i = 0; i < 5; i++)); do "$1" | sed 's/peak_kib=//'; done | median
+}
+idlekib=$(idlepeak "$idle")
+idlecryptokib=$(idlepeak "$idlecrypto")
 if ((window)); then
     windowsession_start
     mkdir "$work/window"
@@ -129,11 +135,13 @@ runtool() {
     diskengine) timed "$work/diskengine" diskengine "$bench" "$mode" "$text" "$source" part
         read -r _ gap kib <"$work/diskengine.output"
         echo "${gap#gap_us=}" >>"$work/engine.gap"
-        echo $((${kib#peak_kib=} - idlekib)) >>"$work/engine.kib" ;;
+        echo $((${kib#peak_kib=} - idlekib)) >>"$work/engine.kib"
+        echo $((${kib#peak_kib=} - idlecryptokib)) >>"$work/engine.cryptokib" ;;
     diskbare) timed "$work/diskbare" diskbare "$bench" "$mode" "$text" "$source" part \
         --no-hashes
         read -r _ _ kib <"$work/diskbare.output"
-        echo $((${kib#peak_kib=} - idlekib)) >>"$work/bare.kib" ;;
+        echo $((${kib#peak_kib=} - idlekib)) >>"$work/bare.kib"
+        echo $((${kib#peak_kib=} - idlecryptokib)) >>"$work/bare.cryptokib" ;;
     disksplit) VODADU_BENCH_SYNC=1 timed "$work/disksplit" disksplit split "$@" "$source" ;;
     diskcp) VODADU_BENCH_SYNC=1 timed "$work/diskcp" diskcp cp "$source" copy ;;
     window)
@@ -157,7 +165,7 @@ benchcase() {
     shift 4
     source=$work/source
     randomfile "$source" "$size"
-    rm -f "$work"/*.time "$work"/*.output "$work"/*.gap "$work"/*.first "$work"/*.kib \
+    rm -f "$work"/*.time "$work"/*.output "$work"/*.gap "$work"/*.first "$work"/*.kib "$work"/*.cryptokib \
         "$work/rereads"
     local tools=(engine bare split cp copy diskengine diskbare disksplit diskcp)
     ((window)) && { tools+=(window); windowprogram_start "$work/window"; }
@@ -186,7 +194,9 @@ benchcase() {
     echo "| $title | $(medianms diskengine) ms | $(medianms disksplit) ms | $(medianms diskcp) ms" \
         "| $(medianratio diskengine disksplit) | $(medianratio diskengine diskcp)" \
         "| $(medianratio diskengine diskbare) | $(medianmsfrom "$work/engine.gap") ms" \
-        "| $(median <"$work/engine.kib") KiB | $(median <"$work/bare.kib") KiB |" >>"$disktable"
+        "| $(median <"$work/engine.kib") KiB | $(median <"$work/bare.kib") KiB" \
+        "| $(median <"$work/engine.cryptokib") KiB | $(median <"$work/bare.cryptokib") KiB |" \
+        >>"$disktable"
     if ((window)); then
         echo "| $title | $(medianms window) ms | $(medianratio window diskengine)" \
             "| $(mediandifference window diskengine) ms | $(medianmsfrom "$work/window.gap") ms" \
@@ -216,8 +226,8 @@ cat "$cachetable"
 echo
 echo "To disk (split and cp followed by sync inside the timer; the engine flushes itself):"
 echo
-echo "| Case | engine | split + sync | cp + sync | engine / (split + sync) | engine / (cp + sync) | with hashes / without | longest pump gap | peak RSS above idle | without hashes |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| Case | engine | split + sync | cp + sync | engine / (split + sync) | engine / (cp + sync) | with hashes / without | longest pump gap | peak RSS above idle | without hashes | above idle with libcrypto | without hashes |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 cat "$disktable"
 if ((window)); then
     echo
@@ -228,4 +238,4 @@ if ((window)); then
     cat "$windowtable"
 fi
 echo
-echo "Medians of $rounds rounds; idle bench program: $idlekib KiB peak RSS."
+echo "Medians of $rounds rounds; idle bench program: $idlekib KiB peak RSS, with libcrypto loaded: $idlecryptokib KiB."

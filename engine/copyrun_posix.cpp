@@ -46,8 +46,13 @@ void copy_run_context::write_behind(const FileHandle& piece, std::int64_t writte
         current_gathered_ = 0;
     }
     if (written > current_gathered_) {
-        gathered_.push_back(
-            {piece.descriptor(), piece.path(), current_gathered_, written - current_gathered_});
+        // A piece's rounds join into one range: started one round at a time, the disk got
+        // requests of one round (1 MiB on the splice path) and took the whole run longer.
+        if (!gathered_.empty() && gathered_.back().descriptor == piece.descriptor())
+            gathered_.back().length = written - gathered_.back().offset;
+        else
+            gathered_.push_back(
+                {piece.descriptor(), piece.path(), current_gathered_, written - current_gathered_});
         gathered_bytes_ += written - current_gathered_;
         current_gathered_ = written;
     }

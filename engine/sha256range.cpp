@@ -1,17 +1,19 @@
+// The SHA-256 of a file's byte range through libcrypto's own SHA-256 functions.
 #include "engine/sha256range.h"
 
 #include "engine/filefailure.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
-#include <openssl/err.h>
-#include <openssl/evp.h>
 #include <unistd.h>
+// The digest is made with SHA256_Init and its kin, which OpenSSL 3 keeps though it marks them
+// deprecated: the first use of the EVP interface loads the configuration file and the default
+// provider, about 2 MiB of memory for a hash that needs neither; the same code computes it.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/err.h>
+#include <openssl/sha.h>
 
 namespace {
-
-using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 // Takes the file being hashed; gives the failure of libcrypto with its own reason.
 FileFailure digest_failure_of(const FileHandle& file) {
@@ -36,8 +38,8 @@ std::string hex_digits_of(const unsigned char* digest, unsigned int length) {
 
 std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
                             std::span<char> buffer, const std::atomic<bool>& stop) {
-    const DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+    SHA256_CTX context;
+    if (SHA256_Init(&context) != 1)
         throw digest_failure_of(file);
     while (count > 0) {
         if (stop.load(std::memory_order_relaxed))
@@ -51,14 +53,13 @@ std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::in
             throw FileFailure(file.path(), "cannot read: " + systemreason(errno));
         if (got == 0)
             throw endsearly(file.path());
-        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got)) != 1)
+        if (SHA256_Update(&context, buffer.data(), static_cast<std::size_t>(got)) != 1)
             throw digest_failure_of(file);
         offset += got;
         count -= got;
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    if (SHA256_Final(digest, &context) != 1)
         throw digest_failure_of(file);
-    return hex_digits_of(digest, length);
+    return hex_digits_of(digest, SHA256_DIGEST_LENGTH);
 }
