@@ -8,6 +8,7 @@
 #include "engine/splitrun.h"
 #include "engine/utf8path.h"
 #include "support/files.h"
+#include "support/pumpgaps.h"
 #include "support/tempfoldertest.h"
 
 #include <algorithm>
@@ -233,29 +234,18 @@ TEST_F(Win32FileLayer, PumpsWithinLongPiecesAndTheirFlushesSoTheWindowNeverWaits
     // bound.
     constexpr std::int64_t length = std::int64_t(512) << 20;
     make_sparse_file("source.bin", length);
-    using Clock = std::chrono::steady_clock;
     // Loose, for a busy machine: the run aims at one pump every 16 ms, and a flush that
-    // stopped pumping leaves gaps of half a second here. Under Wine a single file call can
-    // also stall that long while other programs flood the same disk, which no pump can
-    // cover: the best of three runs counts.
-    Clock::duration best = Clock::duration::max();
-    for (int run = 0; run < 3 && best >= std::chrono::milliseconds(250); ++run) {
-        SplitState state;
-        std::vector<Clock::time_point> pumps{Clock::now()};
-        SplitReports reports;
-        reports.pump = [&pumps] { pumps.push_back(Clock::now()); };
-        splitfile("source.bin", "p", length / 2.0, 2, double(length), state, reports);
-        pumps.push_back(Clock::now());
-        Clock::duration longest{};
-        for (std::size_t i = 1; i < pumps.size(); ++i)
-            longest = std::max(longest, pumps[i] - pumps[i - 1]);
-        best = std::min(best, longest);
-        EXPECT_EQ(fs::file_size("p.0") + fs::file_size("p.1"), std::uintmax_t(length));
-        for (const char* output : {"p.0", "p.1", "source.bin.bat", "source.bin.sh"})
-            fs::remove(output);
-    }
-    EXPECT_LT(best, std::chrono::milliseconds(250))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(best).count() << " ms";
+    // stopped pumping leaves gaps of half a second here.
+    const auto bound = std::chrono::milliseconds(250);
+    const auto longest = best_longest_pump_gap(
+        [&](const SplitReports& reports) {
+            SplitState state;
+            splitfile("source.bin", "p", length / 2.0, 2, double(length), state, reports);
+            EXPECT_EQ(fs::file_size("p.0") + fs::file_size("p.1"), std::uintmax_t(length));
+        },
+        bound);
+    EXPECT_LT(longest, bound)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
 }
 
 } // namespace
