@@ -16,16 +16,8 @@ std::string pathof(const std::filesystem::path& path) {
 
 } // namespace
 
-class SourceChoiceTest : public SplitTest {
+class SourceChoiceTest : public SourceFolderTest {
 protected:
-    void SetUp() override {
-        SplitTest::SetUp();
-        std::filesystem::create_directories(folder / "data");
-        writefile(folder / "data" / "my film.avi", randombytes(1153024));
-        writefile(folder / "data" / "other.bin", randombytes(100));
-        film = pathof(folder / "data" / "my film.avi");
-    }
-
     void expectchosen(const std::string& path, const std::string& label, const std::string& name) {
         EXPECT_EQ(window.openfile.text(), path);
         EXPECT_EQ(window.Label8.caption(), label);
@@ -34,8 +26,6 @@ protected:
         EXPECT_EQ(std::filesystem::current_path(), folder / "data");
         EXPECT_EQ(window.opnsav.FileName, "");
     }
-
-    std::string film;
 };
 
 TEST_F(SourceChoiceTest, ADroppedFileIsChosenAsByBrowse) {

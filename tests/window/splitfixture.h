@@ -44,3 +44,18 @@ protected:
     CurrentFolder current{folder.path()};
     toolkit::ScriptedAnswers script;
 };
+
+// The same, with a folder "data" holding two sources: "my film.avi" (film, 1.1 MB) and
+// "other.bin".
+class SourceFolderTest : public SplitTest {
+protected:
+    void SetUp() override {
+        SplitTest::SetUp();
+        std::filesystem::create_directories(folder / "data");
+        writefile(folder / "data" / "my film.avi", randombytes(1153024));
+        writefile(folder / "data" / "other.bin", randombytes(100));
+        film = utf8_from_path(folder / "data" / "my film.avi");
+    }
+
+    std::string film;
+};

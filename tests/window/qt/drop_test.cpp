@@ -16,15 +16,8 @@ QString pathof(const std::filesystem::path& path) {
 
 } // namespace
 
-class DropTest : public SplitTest {
+class DropTest : public SourceFolderTest {
 protected:
-    void SetUp() override {
-        SplitTest::SetUp();
-        std::filesystem::create_directories(folder / "data");
-        writefile(folder / "data" / "my film.avi", randombytes(1153024));
-        writefile(folder / "data" / "other.bin", randombytes(100));
-    }
-
     QWidget* widget(const toolkit::Control& control) const {
         return toolkit::qt::widgetof(control);
     }
@@ -58,21 +51,21 @@ protected:
 TEST_F(DropTest, AFileManagersUriListOnTheSourceBoxChoosesTheFile) {
     window.openfile.settext("typed before");
     QMimeData data;
-    const QString film = pathof(folder / "data" / "my film.avi");
-    data.setData("text/uri-list", QUrl::fromLocalFile(film).toEncoded() + "\r\n");
+    data.setData("text/uri-list",
+                 QUrl::fromLocalFile(QString::fromStdString(film)).toEncoded() + "\r\n");
     ASSERT_TRUE(drop(data));
-    EXPECT_EQ(window.openfile.text(), film.toStdString());
+    EXPECT_EQ(window.openfile.text(), film);
     EXPECT_EQ(window.Label8.caption(), "Size is : 1.1MB");
     EXPECT_EQ(window.savefile.text(), "my film.avi");
 }
 
 TEST_F(DropTest, AnyOtherDropIsRefusedAndChangesNothing) {
-    const QUrl film = QUrl::fromLocalFile(pathof(folder / "data" / "my film.avi"));
+    const QUrl filmurl = QUrl::fromLocalFile(QString::fromStdString(film));
     const QUrl other = QUrl::fromLocalFile(pathof(folder / "data" / "other.bin"));
     const QUrl folderurl = QUrl::fromLocalFile(pathof(folder / "data"));
     // clang-format off
     const struct { const char* what; QList<QUrl> urls; QString text; } cases[] = {
-        {"two files",      {film, other},                                     {}},
+        {"two files",      {filmurl, other},                                     {}},
         {"a folder",       {folderurl},                                       {}},
         {"a remote file",  {QUrl("https://example.org/a.zip")},               {}},
         {"a missing file", {QUrl::fromLocalFile(pathof(folder / "none.bin"))}, {}},
