@@ -36,17 +36,11 @@ answerowned() {
     press "$@"
 }
 
-# Types the path $2 into the focused file dialog $1 and presses Enter, again while a
-# completion list holds the first one back, until the dialog has gone.
+# Types the path $2 into the focused file dialog $1 and presses Enter until it has gone.
 typeintodialog() {
     typed "$2"
     sleep 0.3
-    for _ in 1 2 3; do
-        press Return
-        sleep 0.5
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    done
-    fail "the dialog '$1' did not take '$2'"
+    enteruntilgone "$1" || fail "the dialog '$1' did not take '$2'"
 }
 
 startprogram "$workdir/start"
@@ -56,6 +50,7 @@ expectfocus "$window" "when the window opens"
 press shift+Tab Return
 answerowned "HELP - Vodadu " Return
 expectfocus "$window" "after the Help box closed"
+waitpainted "$window"
 
 # Back on Help!: Tab wraps round to the size box; a size of 100 KB is typed over 1400.
 press Tab ctrl+a
@@ -66,6 +61,7 @@ dialog=$(waitwindow "Vodadu - Select file to split...")
 expectfocus "$dialog" "in the open dialog"
 typeintodialog "Vodadu - Select file to split..." "$source"
 expectfocus "$window" "after the open dialog closed"
+waitpainted "$window"
 
 # Browse... -> Save -> openfile -> savefile -> Split.
 press Tab Tab Tab Tab Return
@@ -73,6 +69,7 @@ answerowned "Vodadu - Split Confirm" Return
 answerowned "Vodadu - File Splitted" Return
 answerowned "Vodadu - Option" Escape
 expectfocus "$window" "after the last message box closed"
+waitpainted "$window"
 cd "$workdir/in"
 for _ in $(seq 50); do [[ -f data.bin.bat ]] && break; sleep 0.1; done
 [[ $(stat -c %s data.bin.0 data.bin.1 data.bin.2 2>/dev/null | tr '\n' ' ') == "102400 102400 95200 " ]] ||
@@ -89,6 +86,7 @@ dialog=$(waitwindow "Vodadu - Select file to split...")
 expectfocus "$dialog" "in the second open dialog"
 typeintodialog "Vodadu - Select file to split..." "$source"
 expectfocus "$window" "after the second open dialog closed"
+waitpainted "$window"
 press Tab Tab Tab Tab Return
 answerowned "Vodadu - Split Confirm" Return
 answerowned "Vodadu - File Splitted" Return

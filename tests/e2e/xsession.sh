@@ -77,20 +77,48 @@ keys() {
     xdotool key --clearmodifiers "$@"
 }
 
-# Answers the file dialog titled $1 by typing the path $2 and Enter; Enter again while a
-# completion list holds the first one back.
+# Waits until the window $1 shows its contents again and a second more, as a person looks
+# at the window before typing into it once a dialog or a box over it has closed. On a loaded
+# machine the window stays blank a while, and the first keys typed within that time went
+# nowhere (its old pixels may also still show, hence the second).
+waitpainted() {
+    local colours
+    for _ in $(seq 50); do
+        colours=$(import -window "$1" png:- 2>/dev/null | convert - -format %k info: 2>/dev/null ||
+            echo 0)
+        ((colours > 8)) && {
+            sleep 1
+            return 0
+        }
+        sleep 0.1
+    done
+    fail "the window $1 shows nothing"
+}
+
+# Presses Enter in the file dialog titled $1 until it has gone; gives false when it stays.
+# Enter again only when the dialog is still up after three seconds, as when a completion list
+# held the first one back: on a loaded machine the dialog can take a while to go, and a
+# second Enter sooner would reach the window beneath and open the dialog anew.
+enteruntilgone() {
+    for _ in 1 2 3; do
+        xdotool key --clearmodifiers Return
+        for _ in $(seq 30); do
+            xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
+# Answers the file dialog titled $1 by typing the path $2 and Enter.
 answerfiledialog() {
     local id
     id=$(waitwindow "$1")
     xdotool windowfocus --sync "$id"
     xdotool type --delay 20 "$2"
     sleep 0.3
-    for _ in 1 2 3; do
-        xdotool key Return
-        sleep 0.5
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    done
-    fail "the dialog '$1' did not take '$2'"
+    enteruntilgone "$1" || fail "the dialog '$1' did not take '$2'"
+    waitpainted "$window"
 }
 
 # Waits until the message box titled $1 is up, then presses the keys that answer it.
@@ -100,7 +128,11 @@ answerbox() {
     shift
     keys "$id" "$@"
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
+        if ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+            # A severe failure ends the program with its box.
+            kill -0 "$programpid" 2>/dev/null && waitpainted "$window"
+            return 0
+        fi
         sleep 0.1
     done
     fail "the message box '$title' stayed"
