@@ -6,6 +6,7 @@
 #include "support/tempfoldertest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -170,6 +172,36 @@ TEST_F(SplitFile, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
     EXPECT_LT(longest, bound)
         << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
     EXPECT_EQ(piecesizes("p", 2), (std::vector<std::uintmax_t>{length / 2, length / 2}));
+}
+
+TEST_F(SplitFile, PumpsWhileASmallRunsFlushWritesWhatOthersLeftWaiting) {
+    // 200 pieces of 100 bytes fill no write-behind window; their one flush of the file system
+    // also writes what other programs leave waiting there, here 64 MiB written over and over
+    // by another thread, which takes this disk far longer than the bound.
+    const std::string bytes = randombytes(20000, 3);
+    writefile("source.bin", bytes);
+    const int file = ::open("other.bin", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    std::atomic<bool> stop{false};
+    std::thread other([&stop, file] {
+        const std::string block(1 << 20, 'x');
+        for (off_t at = 0; !stop.load(); at = (at + block.size()) % (64 << 20))
+            if (::pwrite(file, block.data(), block.size(), at) < 0)
+                break;
+    });
+    // Loose, for a busy machine: the run aims at one pump every 16 ms.
+    const auto bound = std::chrono::milliseconds(250);
+    const auto longest = best_longest_pump_gap(
+        [&](const SplitReports& reports) {
+            splitfile("source.bin", "p", 100, 200, 20000, state, reports);
+        },
+        bound);
+    stop = true;
+    other.join();
+    ::close(file);
+    EXPECT_LT(longest, bound)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_EQ(joinpieces(".", "p", 200), bytes);
 }
 
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
