@@ -6,7 +6,6 @@
 #include "support/tempfoldertest.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -17,7 +16,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -176,29 +174,25 @@ TEST_F(SplitFile, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
 
 TEST_F(SplitFile, PumpsWhileASmallRunsFlushWritesWhatOthersLeftWaiting) {
     // 200 pieces of 100 bytes fill no write-behind window; their one flush of the file system
-    // also writes what other programs leave waiting there, here 64 MiB written over and over
-    // by another thread, which takes this disk far longer than the bound.
+    // also writes what other programs left waiting there, here 128 MiB written over before
+    // each run, which takes this disk far longer than the bound.
     const std::string bytes = randombytes(20000, 3);
     writefile("source.bin", bytes);
-    const int file = ::open("other.bin", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(file, 0);
-    std::atomic<bool> stop{false};
-    std::thread other([&stop, file] {
-        const std::string block(1 << 20, 'x');
-        for (off_t at = 0; !stop.load(); at = (at + block.size()) % (64 << 20))
-            if (::pwrite(file, block.data(), block.size(), at) < 0)
-                break;
-    });
+    const int other = ::open("other.bin", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    const std::string block(1 << 20, 'x');
     // Loose, for a busy machine: the run aims at one pump every 16 ms.
     const auto bound = std::chrono::milliseconds(250);
     const auto longest = best_longest_pump_gap(
         [&](const SplitReports& reports) {
+            for (off_t at = 0; at < off_t(128) << 20; at += off_t(block.size()))
+                ASSERT_EQ(::pwrite(other, block.data(), block.size(), at), off_t(block.size()));
+            // The run's gaps count from its start.
+            reports.pump();
             splitfile("source.bin", "p", 100, 200, 20000, state, reports);
         },
         bound);
-    stop = true;
-    other.join();
-    ::close(file);
+    ::close(other);
     EXPECT_LT(longest, bound)
         << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
     EXPECT_EQ(joinpieces(".", "p", 200), bytes);
