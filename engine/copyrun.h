@@ -87,8 +87,8 @@ private:
     std::int64_t gathered_bytes_ = 0;
     int current_descriptor_ = -1;
     std::int64_t current_gathered_ = 0;
-    // Made when the first window is sent. Last, so that it stops before the pieces it waits
-    // for are closed.
+    // Made when the first window is sent, or for the flush. Last, so that it stops before the
+    // pieces it waits for are closed.
     std::optional<write_back_waiter> waiter_;
 #endif
 };

@@ -78,16 +78,12 @@ void copy_run_context::flush_pieces() {
     gathered_.clear();
     gathered_bytes_ = 0;
     // One flush of the pieces' file system: measured faster than one fdatasync for each
-    // piece, which costs a flush of the disk's cache every time. A run that never filled a
-    // window has had no waiter and gets none: its flush is short, and a thread costs more.
+    // piece, which costs a flush of the disk's cache every time. It waits on the waiter's
+    // thread even for a few small pieces: the flush also writes what other programs left
+    // waiting on that file system, which kept a run of 20 KB from pumping for 0.2 s here.
     const FileHandle& first = kept_.front();
-    if (waiter_) {
-        waiter_->flush_file_system(first.descriptor(), first.path().parent_path());
-        wait_for_disk(0);
-    } else if (::syncfs(first.descriptor()) != 0) {
-        throw FileFailure(first.path().parent_path(),
-                          "cannot write the pieces to the disk: " + systemreason(errno));
-    }
+    waiter().flush_file_system(first.descriptor(), first.path().parent_path());
+    wait_for_disk(0);
     for (FileHandle& piece : kept_)
         piece.close();
     kept_.clear();

@@ -16,9 +16,11 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -99,28 +101,59 @@ protected:
 // The two ways the piece writer copies: the kernel's in-place copy and the block path.
 const bool bothpaths[] = {false, true};
 
-// Takes a strace fault on write counted from the first write of a thread ("write:...:when=N");
-// gives it counted as in this build. AddressSanitizer tests a memory range by a write into a
-// pipe of its own, once in the main thread before it starts the first thread (the run's
-// hashing workers) and once at the start of each: those writes are counted, and must not be
-// the ones that fail.
-std::string counted_in_this_build(const std::string& inject) {
-#ifdef __SANITIZE_ADDRESS__
-    const std::size_t when = inject.find(":when=");
-    if (inject.starts_with("write:") && when != std::string::npos)
-        return inject.substr(0, when) +
-               ":when=" + std::to_string(std::stoi(inject.substr(when + 6)) + 1);
-#endif
-    return inject;
+// Takes strace's options; gives the command prefix that runs the driver under strace with
+// them, following every thread. LeakSanitizer, in the sanitizer build, cannot work under
+// ptrace, so it is turned off there.
+std::string understrace(const std::string& options) {
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq " + options;
 }
 
 // Takes a strace fault and the path it concerns (empty: any); gives the strace prefix that
-// injects it and writes its trace beside the run. LeakSanitizer, in the sanitizer build,
-// cannot work under ptrace, so it is turned off there.
+// injects it and writes its trace beside the run.
 std::string stracewith(const std::string& inject, const fs::path& path, const fs::path& trace) {
-    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
-           shellword(trace.string()) + " -e inject=" + counted_in_this_build(inject) +
-           (path.empty() ? "" : " -P " + shellword(path.string()));
+    return understrace("-o " + shellword(trace.string()) + " -e inject=" + inject +
+                       (path.empty() ? "" : " -P " + shellword(path.string())));
+}
+
+// Takes the trace of a run (strace -f -y, its execve and writes); gives the writes of its
+// first thread, the run's, in turn: true for one into a pipe.
+std::vector<bool> run_thread_writes(const std::string& trace) {
+    std::vector<bool> intopipe;
+    std::istringstream lines(trace);
+    std::string first;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string thread = line.substr(0, line.find(' '));
+        const std::size_t call = line.find_first_not_of(' ', thread.size());
+        if (first.empty())
+            first = thread;
+        if (thread != first || call == std::string::npos || line.compare(call, 6, "write(") != 0)
+            continue;
+        const std::size_t decoded = line.find_first_not_of("0123456789", call + 6);
+        intopipe.push_back(decoded != std::string::npos &&
+                           line.compare(decoded, 7, "<pipe:[") == 0);
+    }
+    return intopipe;
+}
+
+// Takes a strace fault on write counted among the run's thread's writes into files
+// ("write:...:when=N") and that thread's writes in the same run without faults; gives the
+// fault counted among all its writes, as strace counts them (per thread). The sanitizer
+// build's runtime writes into pipes of its own: UndefinedBehaviorSanitizer tests that a
+// vtable can be read by writing it into a pipe, on the run's thread when the run starts a
+// kind of thread for the first time (its hashing workers, its write-back waiter) and in each
+// of those threads as it ends. Those writes must not be the ones that fail, and other
+// threads make no more than one.
+std::string counted_past_pipes(const std::string& inject, const std::vector<bool>& intopipe) {
+    const std::size_t when = inject.find(":when=");
+    if (!inject.starts_with("write:") || when == std::string::npos)
+        return inject;
+    int files = std::stoi(inject.substr(when + 6));
+    std::size_t at = 0;
+    while (at < intopipe.size() && (intopipe[at] || --files > 0))
+        ++at;
+    if (at == intopipe.size())
+        throw std::runtime_error("the run without faults makes fewer writes than " + inject);
+    return inject.substr(0, when) + ":when=" + std::to_string(at + 1);
 }
 
 // Takes the trace file of strace; gives true when strace injected a fault.
@@ -138,9 +171,10 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
     // faults on them are injected by count: strace counts each system call on its own. Piece
     // 0 starts on a page and goes by copy_file_range, the later ones by splice (source to pipe,
     // pipe to piece); on the block path each piece of 10000 bytes is one write, and so is the
-    // batch file, and then so is the join script. A kernel copy that moves nothing at first
-    // hands over to the block path, which must then find the end too. Only the pieces'
-    // SHA-256 read the source with pread64, each piece on a thread (strace counts per thread).
+    // batch file, and then so is the join script (the writes counted are those of the run's
+    // thread into files). A kernel copy that moves nothing at first hands over to the block
+    // path, which must then find the end too. Only the pieces' SHA-256 read the source with
+    // pread64, each piece on a thread (strace counts per thread).
     // clang-format off
     const struct {
         const char* name;
@@ -160,14 +194,30 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
         {"device error hashing a piece",  "pread64:error=EIO",                   "pread64:error=EIO",         true,  "source.bin"},
     };
     // clang-format on
+    // The same run on each path without a fault, in a folder of its own, tells which of the
+    // run's thread's writes go into files.
+    std::vector<bool> writes[2];
+    for (const bool blocks : bothpaths) {
+        const fs::path clean = folder / "without faults", trace = folder / "writes";
+        fs::create_directory(clean);
+        const DriverRun got =
+            drive(understrace("-y -e trace=execve,write -o " + shellword(trace.string())),
+                  {"number", "3", source.string(), "p"}, blocks, "", clean);
+        if (got.exitcode != done && !stracecantrace())
+            GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+        ASSERT_EQ(got.exitcode, done) << got.output;
+        writes[blocks] = run_thread_writes(readfile(trace));
+        fs::remove_all(clean);
+    }
     for (const auto& c : cases)
         for (const bool blocks : bothpaths) {
             SCOPED_TRACE(std::string(c.name) + (blocks ? ", block path" : ", kernel copy"));
             const fs::path trace = folder / "trace";
             fs::remove(trace);
-            const DriverRun got = drive(
-                stracewith(blocks ? c.blockinject : c.inject, c.onsource ? source : "", trace),
-                {"number", "3", source.string(), "p"}, blocks);
+            const std::string inject =
+                counted_past_pipes(blocks ? c.blockinject : c.inject, writes[blocks]);
+            const DriverRun got = drive(stracewith(inject, c.onsource ? source : "", trace),
+                                        {"number", "3", source.string(), "p"}, blocks);
             if (!injected(trace) && !stracecantrace())
                 GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
             ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
