@@ -2,13 +2,13 @@
 // paint, their limits and the bar's drawn value, names beyond ASCII, and drops of Explorer's
 // kind. What the window does is tested for either backend in tests/window.
 #include "../window/splitfixture.h"
+#include "filedrop.h"
 
 #include "window/filecommands.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shlobj.h>
 
 namespace fs = std::filesystem;
 using namespace toolkit;
@@ -101,21 +101,6 @@ TEST_F(Win32Window, NamesBeyondAsciiSurviveBrowseSaveAndTheSplit) {
     // in every code page.
     EXPECT_EQ(joinpieces(out.path(), "pi__c__s", 2), readfile(path_from_utf8(source)));
     EXPECT_TRUE(fs::exists(out.path() / "my_film__.avi.bat"));
-}
-
-// Takes file paths; gives the handle of a drop of those files, as Explorer makes one.
-HDROP dropof(const std::vector<fs::path>& files) {
-    std::wstring names;
-    for (const fs::path& file : files)
-        names += file.wstring() + L'\0';
-    names += L'\0';
-    const HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(drop + 1));
-    ::GlobalUnlock(memory);
-    return HDROP(memory);
 }
 
 TEST_F(Win32Window, ADropOfTwoFilesOrOfAFolderChangesNothing) {

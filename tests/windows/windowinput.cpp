@@ -1,11 +1,11 @@
 // Input through Win32 messages, as the system sends them to the window and its controls.
 #include "../window/input.h"
+#include "filedrop.h"
 
 #include "engine/utf8path.h"
 
 #include <windows.h>
 
-#include <shlobj.h>
 #include <string>
 
 namespace window_input {
@@ -30,18 +30,6 @@ void postkey(HWND control, WORD key, bool shifted) {
     toolkit::doevents();
     state[VK_SHIFT] = shiftbefore;
     ::SetKeyboardState(state);
-}
-
-// Takes a file path; gives the handle of a drop of it, as Explorer makes one.
-HDROP dropof(const std::wstring& file) {
-    const std::wstring names = file + L'\0' + L'\0';
-    const HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    names.copy(reinterpret_cast<wchar_t*>(drop + 1), names.size());
-    ::GlobalUnlock(memory);
-    return HDROP(memory);
 }
 
 } // namespace
@@ -77,8 +65,7 @@ void closewindow(const toolkit::Window& window) {
 }
 
 void dropfile(const toolkit::Window& window, const std::string& path) {
-    ::SendMessageW(HWND(window.native()), WM_DROPFILES,
-                   WPARAM(dropof(path_from_utf8(path).wstring())), 0);
+    ::SendMessageW(HWND(window.native()), WM_DROPFILES, WPARAM(dropof({path_from_utf8(path)})), 0);
 }
 
 bool activate(const toolkit::Window& window) {

@@ -27,7 +27,7 @@ void line_edit_box::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click raises DblClick and no Click of its own.
     releasing_double_click_ = true;
     QLineEdit::mouseDoubleClickEvent(event);
-    raise(box_.ondblclick);
+    report(box_.ondblclick);
 }
 
 void line_edit_box::mouseReleaseEvent(QMouseEvent* event) {
@@ -38,12 +38,12 @@ void line_edit_box::mouseReleaseEvent(QMouseEvent* event) {
         releasing_double_click_ = false;
         return;
     }
-    raise(box_.onclick);
+    report(box_.onclick);
 }
 
 void line_edit_box::keyPressEvent(QKeyEvent* event) {
     if (isReadOnly() && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        raise(box_.onclick);
+        report(box_.onclick);
         return;
     }
     QLineEdit::keyPressEvent(event);

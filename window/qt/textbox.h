@@ -21,7 +21,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void raise(const std::function<void()>& event) {
+    void report(const std::function<void()>& event) {
         if (event)
             event();
     }
