@@ -58,10 +58,10 @@ public:
     // the disk once a window has gathered (on Windows its cache manager does that by itself).
     // Throws FileFailure naming a piece on a write-back error.
     void write_behind(const FileHandle& piece, std::int64_t written);
-    // Takes a piece written whole and its length; keeps it open for flush_pieces. Throws
-    // FileFailure naming a piece on a write-back error.
+    // Takes a file of the run written whole (a piece, the batch file) and its length; keeps
+    // it open for flush_pieces. Throws FileFailure naming a piece on a write-back error.
     void keep_piece(FileHandle piece, std::int64_t length);
-    // Forces every kept piece to the disk and closes it. Throws FileFailure naming the
+    // Forces every kept file to the disk and closes it. Throws FileFailure naming the
     // pieces' folder (on Windows, the piece) when their bytes could not be written.
     void flush_pieces();
 

@@ -11,6 +11,9 @@ namespace {
 // read and the hash (measured a third faster than 256 KiB), large enough for few calls.
 constexpr std::size_t hash_read_block = 64 * 1024;
 
+// Bytes of released pieces that wake a waiting worker.
+constexpr std::int64_t hash_wake_bytes = 1 << 20;
+
 // Gives the number of workers for a run of that many pieces.
 int worker_count_for(std::size_t pieces) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -36,11 +39,26 @@ PieceHashPool::~PieceHashPool() {
 }
 
 void PieceHashPool::release(int index) {
+    int told = 0;
     {
         const std::lock_guard lock(mutex_);
-        released_ = std::max(released_, std::min(index + 1, static_cast<int>(ranges_.size())));
+        const int last = std::min(index + 1, static_cast<int>(ranges_.size()));
+        for (; released_ < last; ++released_) {
+            const PieceRange& range = ranges_[static_cast<std::size_t>(released_)];
+            unannounced_bytes_ += range.last - range.first + 1;
+        }
+        // A wake-up for each piece of 100 bytes cost more than the hashing itself.
+        if (unannounced_bytes_ >= hash_wake_bytes ||
+            released_ == static_cast<int>(ranges_.size())) {
+            told = released_ - announced_;
+            announced_ = released_;
+            unannounced_bytes_ = 0;
+        }
     }
-    changed_.notify_all();
+    if (told == 1)
+        work_released_.notify_one();
+    else if (told > 1)
+        work_released_.notify_all();
 }
 
 std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump) {
@@ -61,8 +79,8 @@ std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump
 
 int PieceHashPool::next_released_piece() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] {
-        return stopping_ || failure_ || taken_ < released_ ||
+    work_released_.wait(lock, [this] {
+        return stopping_ || failure_ || taken_ < announced_ ||
                taken_ == static_cast<int>(ranges_.size());
     });
     if (stopping_ || failure_ || taken_ == static_cast<int>(ranges_.size()))
@@ -81,9 +99,13 @@ void PieceHashPool::work() {
             hashes_[static_cast<std::size_t>(index)] = std::move(hash);
             ++done_;
         } catch (...) {
-            const std::lock_guard lock(mutex_);
-            if (!failure_)
-                failure_ = std::current_exception();
+            {
+                const std::lock_guard lock(mutex_);
+                if (!failure_)
+                    failure_ = std::current_exception();
+            }
+            // The other workers stop waiting for pieces.
+            work_released_.notify_all();
         }
         changed_.notify_all();
     }
@@ -95,7 +117,7 @@ void PieceHashPool::stop_all_workers() {
         // Taken so that no worker misses the change between its check and its wait.
         const std::lock_guard lock(mutex_);
     }
-    changed_.notify_all();
+    work_released_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
     workers_.clear();

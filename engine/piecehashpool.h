@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -27,7 +28,8 @@ public:
     // Stops the workers at their next block and waits for them.
     ~PieceHashPool();
 
-    // Takes a 0-based piece index; lets the workers hash every piece up to it.
+    // Takes a 0-based piece index; lets the workers hash every piece up to it. Small pieces
+    // wake a worker only once a MiB of them has gathered, or at finish.
     void release(int index);
 
     // Releases every piece and waits for all hashes, running pump (if any) about every 16 ms
@@ -44,9 +46,12 @@ private:
     const std::vector<PieceRange> ranges_;
     std::vector<std::string> hashes_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    int released_ = 0; // pieces 0 .. released_ - 1 may be hashed
-    int taken_ = 0;    // pieces 0 .. taken_ - 1 have a worker
+    std::condition_variable work_released_; // for the workers
+    std::condition_variable changed_;       // for finish
+    int released_ = 0;                      // pieces 0 .. released_ - 1 may be hashed
+    int announced_ = 0;                  // pieces 0 .. announced_ - 1 have been told to the workers
+    std::int64_t unannounced_bytes_ = 0; // of the pieces released and not yet told
+    int taken_ = 0;                      // pieces 0 .. taken_ - 1 have a worker
     int done_ = 0;
     std::exception_ptr failure_;
     std::atomic<bool> stopping_{false};

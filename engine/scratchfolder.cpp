@@ -19,7 +19,8 @@ namespace {
 // no allocation.
 struct ScratchSlot {
     volatile std::sig_atomic_t active = 0;
-    volatile std::sig_atomic_t entries = 0; // entries 0 ... entries - 1 may exist
+    volatile std::sig_atomic_t moved = 0;   // entries 0 ... moved - 1 are in place
+    volatile std::sig_atomic_t entries = 0; // entries moved ... entries - 1 may exist
     int parent = -1;
     int self = -1;
     char name[32] = {};
@@ -51,7 +52,7 @@ void empty_scratch_slot(ScratchSlot& slot) {
         return;
     slot.active = 0;
     char name[4];
-    for (int i = 0; i < slot.entries; ++i) {
+    for (int i = slot.moved; i < slot.entries; ++i) {
         write_entry_name(i, name);
         ::unlinkat(slot.self, name, 0);
     }
@@ -141,6 +142,7 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free
         throw FileFailure(folder, "cannot make a scratch folder: " + systemreason(error));
     }
     path_ /= slot.name;
+    slot.moved = 0;
     slot.entries = 0;
     const bool first = !any_slot_active();
     slot.active = 1;
@@ -161,10 +163,20 @@ fs::path ScratchFolder::entry(int number) {
     return path_ / std::to_string(number);
 }
 
-void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
+                                                const fs::path& target) {
     try {
         FileHandle file(entry(number), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
         file.writeall(bytes);
+        return file;
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
+    }
+}
+
+void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+    FileHandle file = write_unflushed_entry(number, bytes, target);
+    try {
         // Renamed over an old file, the new one must not turn out empty after a crash.
         if (::fsync(file.descriptor()) != 0)
             throw FileFailure(target, "cannot write: " + systemreason(errno));
@@ -176,17 +188,25 @@ void ScratchFolder::write_text_entry(int number, std::string_view bytes, const f
 
 void ScratchFolder::move_into_place(int number, const fs::path& target, const fs::path& source) {
     check_output_name(target, source);
-    char name[4];
-    write_entry_name(number, name);
-    if (::renameat(slots[slot_].self, name, AT_FDCWD, target.c_str()) != 0)
-        throw FileFailure(target, "cannot put in place: " + systemreason(errno));
+    rename_entry(number, target);
 }
 
-void check_output_name(const fs::path& target, const fs::path& source) {
+void ScratchFolder::rename_entry(int number, const fs::path& target) {
+    ScratchSlot& slot = slots[slot_];
+    char name[4];
+    write_entry_name(number, name);
+    if (::renameat(slot.self, name, AT_FDCWD, target.c_str()) != 0)
+        throw FileFailure(target, "cannot put in place: " + systemreason(errno));
+    // The ending removes only what is left.
+    if (number == slot.moved)
+        slot.moved = number + 1;
+}
+
+bool check_output_name(const fs::path& target, const fs::path& source) {
     struct stat name {};
     if (::lstat(target.c_str(), &name) != 0) {
         if (errno == ENOENT)
-            return;
+            return false;
         throw FileFailure(target, "cannot query: " + systemreason(errno));
     }
     struct stat from {
@@ -199,6 +219,7 @@ void check_output_name(const fs::path& target, const fs::path& source) {
         throw FileFailure(target, "is a symbolic link");
     if (!S_ISREG(name.st_mode))
         throw FileFailure(target, "is not a regular file");
+    return true;
 }
 
 void remove_scratch_folders() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/filefailure.h"
+#include "engine/filehandle.h"
 
 #include <filesystem>
 #include <string_view>
@@ -28,12 +29,19 @@ public:
     // Takes an entry number and bytes; writes the entry with exactly those bytes and forces
     // it to the disk. Throws FileFailure naming the target (for the user's sake) on failure.
     void write_text_entry(int number, std::string_view bytes, const std::filesystem::path& target);
+    // The same without forcing it to the disk: gives the entry open, for a caller that
+    // flushes it with others.
+    FileHandle write_unflushed_entry(int number, std::string_view bytes,
+                                     const std::filesystem::path& target);
 
     // Takes an entry number, the name it must get (in the outputs' folder) and the run's
     // source; renames the entry over that name. Throws FileFailure naming the target when
     // check_output_name refuses it or the rename fails.
     void move_into_place(int number, const std::filesystem::path& target,
                          const std::filesystem::path& source);
+    // The same without the check, for a caller that has just made it. Entries are moved in
+    // the order of their numbers.
+    void rename_entry(int number, const std::filesystem::path& target);
 
 private:
     std::filesystem::path path_;
@@ -42,8 +50,8 @@ private:
 
 // Takes the name of an output and the run's source; refuses (FileFailure naming it) a name
 // that is the source itself (through any link), a symbolic link, or anything else but a
-// regular file. A missing name is fine.
-void check_output_name(const std::filesystem::path& target, const std::filesystem::path& source);
+// regular file. A missing name is fine. Gives true when a file of that name exists.
+bool check_output_name(const std::filesystem::path& target, const std::filesystem::path& source);
 
 // Takes a target path, its bytes and the run's source; writes the bytes under a temporary
 // name in the target's folder and renames that over the target, so that the target holds

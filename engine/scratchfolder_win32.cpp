@@ -66,10 +66,20 @@ fs::path ScratchFolder::entry(int number) {
     return path_ / std::to_string(number);
 }
 
-void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
+                                                const fs::path& target) {
     try {
         FileHandle file(entry(number), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
         file.writeall(bytes);
+        return file;
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
+    }
+}
+
+void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+    FileHandle file = write_unflushed_entry(number, bytes, target);
+    try {
         // Renamed over an old file, the new one must not turn out empty after a crash.
         if (!::FlushFileBuffers(HANDLE(file.native_file_handle())))
             throw lastfailure(target, "cannot write: ");
@@ -81,17 +91,21 @@ void ScratchFolder::write_text_entry(int number, std::string_view bytes, const f
 
 void ScratchFolder::move_into_place(int number, const fs::path& target, const fs::path& source) {
     check_output_name(target, source);
+    rename_entry(number, target);
+}
+
+void ScratchFolder::rename_entry(int number, const fs::path& target) {
     if (!::MoveFileExW(entry(number).c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw lastfailure(target, "cannot put in place: ");
 }
 
-void check_output_name(const fs::path& target, const fs::path& source) {
+bool check_output_name(const fs::path& target, const fs::path& source) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return;
+            return false;
         throw lastfailure(target, "cannot query: ");
     }
     if (same_file_at(source, target))
@@ -100,6 +114,7 @@ void check_output_name(const fs::path& target, const fs::path& source) {
         throw FileFailure(target, "is a symbolic link");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         throw FileFailure(target, "is not a regular file");
+    return true;
 }
 
 void remove_scratch_folders() {

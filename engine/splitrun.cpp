@@ -43,22 +43,26 @@ fs::path runfolder() {
     return folder;
 }
 
-// Takes a failed file, the scratch folder and the run; gives the piece that the user knows by
-// its own name when the file is one of the pieces' scratch entries, or nothing.
-std::optional<fs::path> piece_of_scratch_entry(const fs::path& file, const fs::path& scratchfolder,
-                                               const SplitState& state) {
+// Takes a failed file, the scratch folder and the run's outputs in entry order; gives the
+// output that the user knows by its own name when the file is one of the scratch entries, or
+// nothing.
+std::optional<fs::path> output_of_scratch_entry(const fs::path& file, const fs::path& scratchfolder,
+                                                const std::vector<fs::path>& outputs) {
     const std::string entryname = file.filename().string();
-    if (file.parent_path() != scratchfolder || entryname.empty() ||
+    if (file.parent_path() != scratchfolder || entryname.empty() || entryname.size() > 3 ||
         entryname.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    return state.folder / piecefilename(state.piecename, std::stoi(entryname));
+    const auto number = static_cast<std::size_t>(std::stoi(entryname));
+    if (number >= outputs.size())
+        return std::nullopt;
+    return outputs[number];
 }
 
 // Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
 // any); writes every piece into the scratch folder and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
-                 std::int64_t filesize, const SplitReports& reports, copy_run_context& run,
-                 PieceHashPool* hashes) {
+                 const std::vector<fs::path>& outputs, std::int64_t filesize,
+                 const SplitReports& reports, copy_run_context& run, PieceHashPool* hashes) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = piecerange(i, count, state.partsize, filesize);
@@ -70,7 +74,7 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
         } catch (const SevereFailure& failure) {
             // The disk may report a failure of an earlier piece while this one is written.
             const std::optional<fs::path> piece =
-                piece_of_scratch_entry(failure.file(), entry.parent_path(), state);
+                output_of_scratch_entry(failure.file(), entry.parent_path(), outputs);
             if (!piece)
                 throw;
             throw SevereFailure(*piece, failure.reason());
@@ -88,18 +92,31 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
     report(reports.bar, count, count);
 }
 
-// Takes the run's copies, its state and its scratch folder; forces every piece to the disk.
-// A failure is named by the piece where the system flushes each on its own, else by the
-// run's folder, never by the scratch folder, which the user never sees.
-void flush_run_pieces(copy_run_context& run, const SplitState& state,
-                      const fs::path& scratchfolder) {
+// Takes the run's copies, its state, its scratch folder and its outputs; forces every kept
+// file to the disk. A failure is named by the file where the system flushes each on its own,
+// else by the run's folder, never by the scratch folder, which the user never sees.
+void flush_run_files(copy_run_context& run, const SplitState& state, const fs::path& scratchfolder,
+                     const std::vector<fs::path>& outputs) {
     try {
         run.flush_pieces();
     } catch (const FileFailure& failure) {
-        std::optional<fs::path> piece;
+        std::optional<fs::path> output;
         if (copy_run_context::flush_failure_names_piece)
-            piece = piece_of_scratch_entry(failure.file(), scratchfolder, state);
-        throw SevereFailure(piece ? *piece : state.folder, failure.reason());
+            output = output_of_scratch_entry(failure.file(), scratchfolder, outputs);
+        throw SevereFailure(output ? *output : state.folder, failure.reason());
+    }
+}
+
+// Takes the scratch folder, an entry number, its bytes, its target and the run's copies;
+// writes the entry and leaves it to the run's flush, which takes it to the disk with the
+// pieces: one flush for all instead of one more for each text file.
+void write_run_text(ScratchFolder& scratch, int number, const std::string& bytes,
+                    const fs::path& target, copy_run_context& run) {
+    FileHandle entry = scratch.write_unflushed_entry(number, bytes, target);
+    try {
+        run.keep_piece(std::move(entry), static_cast<std::int64_t>(bytes.size()));
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
     }
 }
 
@@ -109,13 +126,16 @@ void flush_run_pieces(copy_run_context& run, const SplitState& state,
 // the right length, and never one that mixes new pieces with old ones.
 void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
                   const fs::path& source) {
-    for (const fs::path& target : targets)
-        check_output_name(target, source);
-    for (const fs::path& target : targets)
-        if (std::error_code error; !fs::remove(target, error) && error)
-            throw FileFailure(target, "cannot replace: " + error.message());
+    std::vector<bool> existing(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
-        scratch.move_into_place(static_cast<int>(i), targets[i], source);
+        existing[i] = check_output_name(targets[i], source);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (std::error_code error; existing[i] && !fs::remove(targets[i], error) && error)
+            throw FileFailure(targets[i], "cannot replace: " + error.message());
+    // Each name was checked just now and is free: a file that another program puts there
+    // meanwhile is replaced by the rename, never written through.
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        scratch.rename_entry(static_cast<int>(i), targets[i]);
 }
 
 // Takes the run's batch file (or join script) and the source; removes a file of that name
@@ -189,21 +209,20 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         if (with_shell_script)
             hashes.emplace(source, plan_piece_ranges(state));
         copy_run_context run(reports.pump);
-        writepieces(source, scratch, state, std::llround(filesize), reports, run,
+        writepieces(source, scratch, state, outputs, std::llround(filesize), reports, run,
                     hashes ? &*hashes : nullptr);
-        // Done means on the disk: a piece that cannot get there fails the run before
-        // anything is put in place. Flushed before the batch file, whose own flush then
-        // finds little left to write.
-        flush_run_pieces(run, state, scratch.entry(0).parent_path());
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
-        scratch.write_text_entry(count, batchtext, outputs[count]);
+        write_run_text(scratch, count, batchtext, outputs[count], run);
         if (with_shell_script) {
-            scratch.write_text_entry(count + 1, run_shell_script(state, false), outputs.back());
+            write_run_text(scratch, count + 1, run_shell_script(state, false), outputs.back(), run);
             make_file_executable(scratch.entry(count + 1), outputs.back());
         }
+        // Done means on the disk: a file that cannot get there fails the run before anything
+        // is put in place.
+        flush_run_files(run, state, scratch.entry(0).parent_path(), outputs);
         checksourceunchanged(source, opened);
         placeoutputs(scratch, outputs, sourcefile);
         lock.flush_names();

@@ -270,6 +270,20 @@ TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
     }
 }
 
+TEST_F(Faults, ARenameThatFailsAmongThePiecesLeavesNoBatchFileAndNoScratchFolder) {
+    // The third of the renames into place fails: the two pieces already there stay, a set
+    // that no batch file joins; the entries not yet moved go with the scratch folder.
+    const fs::path trace = folder / "trace";
+    const DriverRun got = drive(stracewith("renameat:error=EIO:when=3", "", trace),
+                                {"number", "3", source.string(), "p"});
+    if (!injected(trace) && !stracecantrace())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+    ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
+    expectnothinglost(got, severe);
+    EXPECT_NE(got.outcome.find("p.2"), std::string::npos) << got.outcome;
+    EXPECT_EQ(got.files, (std::set<std::string>{"p.0", "p.1"})) << got.output;
+}
+
 TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) {
     // A file system of its own, 1 MiB (256 blocks of 4 KiB), in a mount namespace of its own
     // (so that no root is needed and nothing stays mounted).
