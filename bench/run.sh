@@ -144,6 +144,7 @@ runtool() {
         echo $((${kib#peak_kib=} - idlecryptokib)) >>"$work/bare.cryptokib" ;;
     disksplit) VODADU_BENCH_SYNC=1 timed "$work/disksplit" disksplit split "$@" "$source" ;;
     diskcp) VODADU_BENCH_SYNC=1 timed "$work/diskcp" diskcp cp "$source" copy ;;
+    diskcopy) VODADU_BENCH_SYNC=1 timed "$work/diskcopy" diskcopy "$wholecopy" "$source" copy ;;
     window)
         find "$work/window" -mindepth 1 -delete
         sync
@@ -167,7 +168,7 @@ benchcase() {
     randomfile "$source" "$size"
     rm -f "$work"/*.time "$work"/*.output "$work"/*.gap "$work"/*.first "$work"/*.kib "$work"/*.cryptokib \
         "$work/rereads"
-    local tools=(engine bare split cp copy diskengine diskbare disksplit diskcp)
+    local tools=(engine bare split cp copy diskengine diskbare disksplit diskcp diskcopy)
     ((window)) && { tools+=(window); windowprogram_start "$work/window"; }
     for ((r = 0; r < rounds; r++)); do
         # Each round starts with another tool, so that none always runs right after another.
@@ -187,12 +188,13 @@ benchcase() {
         done
     done
     rm -rf "$work/engine" "$work/bare" "$work/diskengine" "$work/diskbare" "$work/cp" \
-        "$work/copy" "$work/diskcp" "$work/disksplit"
+        "$work/copy" "$work/diskcp" "$work/diskcopy" "$work/disksplit"
     echo "| $title | $(medianms engine) ms | $(medianms split) ms | $(medianms cp) ms" \
         "| $(medianms copy) ms | $(medianratio engine split) | $(medianratio engine cp)" \
         "| $(medianratio engine copy) | $(medianratio engine bare) |" >>"$cachetable"
     echo "| $title | $(medianms diskengine) ms | $(medianms disksplit) ms | $(medianms diskcp) ms" \
-        "| $(medianratio diskengine disksplit) | $(medianratio diskengine diskcp)" \
+        "| $(medianms diskcopy) ms | $(medianratio diskengine disksplit) | $(medianratio diskengine diskcp)" \
+        "| $(medianratio diskengine diskcopy)" \
         "| $(medianratio diskengine diskbare) | $(medianmsfrom "$work/engine.gap") ms" \
         "| $(median <"$work/engine.kib") KiB | $(median <"$work/bare.kib") KiB" \
         "| $(median <"$work/engine.cryptokib") KiB | $(median <"$work/bare.cryptokib") KiB |" \
@@ -226,8 +228,8 @@ cat "$cachetable"
 echo
 echo "To disk (split and cp followed by sync inside the timer; the engine flushes itself):"
 echo
-echo "| Case | engine | split + sync | cp + sync | engine / (split + sync) | engine / (cp + sync) | with hashes / without | longest pump gap | peak RSS above idle | without hashes | above idle with libcrypto | without hashes |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| Case | engine | split + sync | cp + sync | one copy_file_range + sync | engine / (split + sync) | engine / (cp + sync) | engine / (copy_file_range + sync) | with hashes / without | longest pump gap | peak RSS above idle | without hashes | above idle with libcrypto | without hashes |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 cat "$disktable"
 if ((window)); then
     echo
