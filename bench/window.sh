@@ -126,6 +126,8 @@ windowprogram_split() {
 # microseconds, the longest stretch without an event pump from the first pump of the run to
 # the box, counting the box as a pump, and the time from the Yes key to the first pump.
 windowprogram_gaps() {
+    # A run shorter than a frame may make no pump at all, and then no log.
+    [[ -e $pumplog ]] || : >"$pumplog"
     awk -v start="$1" -v end="$2" '
         $1 > start && $1 < end { times[++n] = $1 }
         END {

@@ -107,16 +107,20 @@ void flush_run_files(copy_run_context& run, const SplitState& state, const fs::p
     }
 }
 
-// Takes the scratch folder, an entry number, its bytes, its target and the run's copies;
-// writes the entry and leaves it to the run's flush, which takes it to the disk with the
-// pieces: one flush for all instead of one more for each text file.
+// Takes the scratch folder, an entry number, its bytes, the run's outputs in entry order and
+// its copies; writes the entry and leaves it to the run's flush, which takes it to the disk
+// with the pieces: one flush for all instead of one more for each text file.
 void write_run_text(ScratchFolder& scratch, int number, const std::string& bytes,
-                    const fs::path& target, copy_run_context& run) {
-    FileHandle entry = scratch.write_unflushed_entry(number, bytes, target);
+                    const std::vector<fs::path>& outputs, copy_run_context& run) {
+    const auto index = static_cast<std::size_t>(number);
+    FileHandle entry = scratch.write_unflushed_entry(number, bytes, outputs[index]);
     try {
         run.keep_piece(std::move(entry), static_cast<std::int64_t>(bytes.size()));
     } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
+        // The disk may report a failure of a piece written before.
+        const std::optional<fs::path> output =
+            output_of_scratch_entry(failure.file(), scratch.entry(0).parent_path(), outputs);
+        throw FileFailure(output ? *output : failure.file(), failure.reason());
     }
 }
 
@@ -215,9 +219,9 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
-        write_run_text(scratch, count, batchtext, outputs[count], run);
+        write_run_text(scratch, count, batchtext, outputs, run);
         if (with_shell_script) {
-            write_run_text(scratch, count + 1, run_shell_script(state, false), outputs.back(), run);
+            write_run_text(scratch, count + 1, run_shell_script(state, false), outputs, run);
             make_file_executable(scratch.entry(count + 1), outputs.back());
         }
         // Done means on the disk: a file that cannot get there fails the run before anything
