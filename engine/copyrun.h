@@ -61,6 +61,9 @@ public:
     // Takes a file of the run written whole (a piece, the batch file) and its length; keeps
     // it open for flush_pieces. Throws FileFailure naming a piece on a write-back error.
     void keep_piece(FileHandle piece, std::int64_t length);
+    // Takes the run's folder lock; forces the folder's new names (the renames into place) to
+    // the disk, pumping meanwhile. Throws SevereFailure naming the folder.
+    void flush_names(const RunFolderLock& lock);
     // Forces every kept file to the disk and closes it. Throws FileFailure naming the
     // pieces' folder (on Windows, the piece) when their bytes could not be written.
     void flush_pieces();

@@ -89,6 +89,18 @@ void copy_run_context::flush_pieces() {
     kept_.clear();
 }
 
+void copy_run_context::flush_names(const RunFolderLock& lock) {
+    // A folder's flush commits the file system's journal, which waits for what other
+    // programs wrote meanwhile: on the waiter's thread, with the window pumped.
+    const FileHandle& folder = lock.folder();
+    waiter().flush_file(folder.descriptor(), folder.path());
+    try {
+        wait_for_disk(0);
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
+}
+
 write_back_waiter& copy_run_context::waiter() {
     if (!waiter_)
         waiter_.emplace();

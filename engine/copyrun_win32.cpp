@@ -16,6 +16,10 @@ void copy_run_context::keep_piece(FileHandle piece, std::int64_t) {
     kept_.push_back(std::move(piece));
 }
 
+// Windows gives a program no flush of a folder's names; the renames into place write
+// themselves through (MOVEFILE_WRITE_THROUGH), and every file is on the disk before them.
+void copy_run_context::flush_names(const RunFolderLock&) {}
+
 void copy_run_context::flush_pieces() {
     // Windows has no flush of a whole file system to a program without the right to open
     // its volume, so every piece is flushed on its own. A flush waits for the disk, which

@@ -130,11 +130,6 @@ RunFolderLock::RunFolderLock(const std::filesystem::path& folder)
 
 RunFolderLock::~RunFolderLock() = default;
 
-void RunFolderLock::flush_names() const {
-    if (::fsync(folder_.descriptor()) != 0 && errno != EINVAL)
-        throw SevereFailure(folder_.path(), "cannot write to the disk: " + systemreason(errno));
-}
-
 void advise_sequential_reading(const FileHandle& source) {
     ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }

@@ -101,9 +101,12 @@ public:
     RunFolderLock& operator=(const RunFolderLock&) = delete;
     ~RunFolderLock();
 
-    // Forces the folder's new names (the renames into place) to the disk. Throws
-    // SevereFailure naming the folder. Windows writes a folder's names through itself.
-    void flush_names() const;
+#ifndef _WIN32
+    // Gives the folder, held open, whose names the run forces to the disk at its end.
+    const FileHandle& folder() const {
+        return folder_;
+    }
+#endif
 
 private:
 #ifdef _WIN32

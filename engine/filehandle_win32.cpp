@@ -249,10 +249,6 @@ RunFolderLock::~RunFolderLock() {
     ::CloseHandle(HANDLE(mutex_));
 }
 
-// Windows gives a program no flush of a folder's names; the pieces themselves are on the disk
-// before any of them is put in place.
-void RunFolderLock::flush_names() const {}
-
 // The block path reads with ReadFile, whose cache manager reads ahead by itself.
 void advise_sequential_reading(const FileHandle&) {}
 

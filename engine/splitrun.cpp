@@ -229,7 +229,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         flush_run_files(run, state, scratch.entry(0).parent_path(), outputs);
         checksourceunchanged(source, opened);
         placeoutputs(scratch, outputs, sourcefile);
-        lock.flush_names();
+        run.flush_names(lock);
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
         throw;

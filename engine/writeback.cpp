@@ -12,6 +12,9 @@ namespace {
 
 // Takes the error of a sync_file_range call; gives true when it only means that the file
 // system does not offer it, so that the flush of the file system does all the work.
+// The lengths of the jobs that flush.
+constexpr std::int64_t flush_file_system_job = -1, flush_file_job = -2;
+
 bool range_write_not_offered(int errornumber) {
     return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
            errornumber == EOPNOTSUPP;
@@ -36,7 +39,11 @@ void write_back_waiter::write_range(int descriptor, const std::filesystem::path&
 }
 
 void write_back_waiter::flush_file_system(int descriptor, const std::filesystem::path& path) {
-    add_job({descriptor, path, 0, -1});
+    add_job({descriptor, path, 0, flush_file_system_job});
+}
+
+void write_back_waiter::flush_file(int descriptor, const std::filesystem::path& path) {
+    add_job({descriptor, path, 0, flush_file_job});
 }
 
 bool write_back_waiter::wait_until_at_most(std::int64_t bytes, std::chrono::milliseconds most) {
@@ -94,9 +101,14 @@ void write_back_waiter::run_jobs() {
 }
 
 std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {
-    if (job.length < 0) {
+    if (job.length == flush_file_system_job) {
         if (::syncfs(job.descriptor) != 0)
             return "cannot write the pieces to the disk: " + systemreason(errno);
+        return std::nullopt;
+    }
+    if (job.length == flush_file_job) {
+        if (::fsync(job.descriptor) != 0 && errno != EINVAL)
+            return "cannot write to the disk: " + systemreason(errno);
         return std::nullopt;
     }
     const unsigned flags =

@@ -14,8 +14,9 @@
 // A disk can keep a write waiting for a second or more when others use it too; the waits
 // happen here, so that the run's thread only copies and keeps the window pumped meanwhile.
 // Jobs run in the order given: write a byte range of an open file to the disk and wait for
-// it, or flush the whole file system of an open file. The first failure stops the work;
-// the files must stay open until the jobs given for them are done or the waiter has gone.
+// it, flush the whole file system of an open file, or flush one open file (a folder's names). The
+// first failure stops the work; the files must stay open until the jobs given for them are done or
+// the waiter has gone.
 class write_back_waiter {
 public:
     write_back_waiter();
@@ -31,6 +32,9 @@ public:
     // Takes an open file; flushes its file system (syncfs), which reports every write-back
     // error there since the file was opened.
     void flush_file_system(int descriptor, const std::filesystem::path& path);
+    // Takes an open file or folder; forces it to the disk (fsync). A file system that cannot
+    // flush a folder on its own (EINVAL) is taken to write its names through.
+    void flush_file(int descriptor, const std::filesystem::path& path);
 
     // Takes a byte count and a time; waits at most that long until no more than that many
     // bytes wait for the disk (with 0: until every job is done) or a job has failed. Gives
@@ -43,7 +47,7 @@ private:
     struct disk_job {
         int descriptor;
         std::filesystem::path path;
-        std::int64_t offset, length; // length < 0: flush the file system
+        std::int64_t offset, length; // length < 0: a flush, of the file system or the file
         bool started = false;        // sent towards the disk, not yet waited for
     };
     void add_job(disk_job job);

@@ -284,6 +284,21 @@ TEST_F(Faults, ARenameThatFailsAmongThePiecesLeavesNoBatchFileAndNoScratchFolder
     EXPECT_EQ(got.files, (std::set<std::string>{"p.0", "p.1"})) << got.output;
 }
 
+TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
+    // The folder is flushed last, after the renames, on the write-back thread; the only fsync
+    // of a run.
+    const fs::path trace = folder / "trace";
+    const DriverRun got = drive(stracewith("fsync:error=EIO:when=1", "", trace),
+                                {"number", "3", source.string(), "p"});
+    if (!injected(trace) && !stracecantrace())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+    ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
+    EXPECT_EQ(got.exitcode, severe) << got.output;
+    EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos)
+        << got.outcome;
+    EXPECT_TRUE(readfile(source) == bytes) << "the source changed";
+}
+
 TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) {
     // A file system of its own, 1 MiB (256 blocks of 4 KiB), in a mount namespace of its own
     // (so that no root is needed and nothing stays mounted).
