@@ -140,16 +140,20 @@ TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
     writefile("source.bin", randombytes(402));
     splitfile("source.bin", "p", 100.5, 4, 402, state, recorder());
-    // getfilename pumps once per character: once for "p", ten times for "source.bin". A slow
-    // disk, or the last piece's SHA-256 still being computed, may add pumps after the last
-    // piece.
+    // getfilename pumps once per character: once for "p", ten times for "source.bin" after
+    // the last piece. A slow disk, or the last piece's SHA-256 still being computed, may add
+    // pumps after the last piece: with the text files written beside the pieces while they
+    // are flushed, and with the scratch folder emptied while the folder's names are.
     const std::vector<std::string> expected = {"pump 0",    "piece 1/4", "bar 1/4",   "pump 1",
                                                "piece 2/4", "bar 2/4",   "pump 2",    "piece 3/4",
                                                "bar 3/4",   "pump 3",    "piece 4/4", "bar 4/4"};
     ASSERT_GE(events.size(), expected.size() + 10);
     EXPECT_EQ(std::vector(events.begin(), events.begin() + expected.size()), expected);
-    EXPECT_EQ(std::count(events.begin() + expected.size(), events.end(), "pump 4"),
-              events.size() - expected.size());
+    EXPECT_GE(std::count(events.begin() + expected.size(), events.end(), "pump 4"), 10);
+    for (auto event = events.begin() + expected.size(); event != events.end(); ++event)
+        EXPECT_TRUE(*event == "pump 4" || *event == "pump 5" || *event == "pump 6" ||
+                    *event == "pump 0")
+            << *event;
 }
 
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
