@@ -163,17 +163,6 @@ fs::path ScratchFolder::entry(int number) {
     return path_ / std::to_string(number);
 }
 
-FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
-                                                const fs::path& target) {
-    try {
-        FileHandle file(entry(number), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-        file.writeall(bytes);
-        return file;
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
-    }
-}
-
 void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
     FileHandle file = write_unflushed_entry(number, bytes, target);
     try {

@@ -1,8 +1,22 @@
-// One whole file written through a scratch folder, on every platform: it appears whole
-// under its name or not at all.
+// What the scratch folder does alike on every platform: an entry written without a flush,
+// and one whole file written through a scratch folder, which appears whole under its name or
+// not at all.
 #include "engine/scratchfolder.h"
 
+#include <fcntl.h>
+
 namespace fs = std::filesystem;
+
+FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
+                                                const fs::path& target) {
+    try {
+        FileHandle file(entry(number), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        file.writeall(bytes);
+        return file;
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
+    }
+}
 
 void write_whole_file(const fs::path& target, std::string_view bytes, const fs::path& source) {
     check_output_name(target, source);
