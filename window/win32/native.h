@@ -25,4 +25,12 @@ HFONT fontof(const Font& font);
 // The window that owns every dialog and message box, once it exists.
 HWND mainwindow();
 
+// Takes the control, its window class, text, styles and font; makes its native window in
+// place, behind every control made before it.
+HWND makenative(Control& control, HWND parent, const wchar_t* type, const std::string& text,
+                DWORD style, DWORD extendedstyle, const Font& font);
+std::string textof(void* handle);
+// Takes the control's font; gives the window's own font where the control has none.
+Font ownfont(const Window& window, const Font& font);
+
 } // namespace toolkit::win32
