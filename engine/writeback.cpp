@@ -10,11 +10,11 @@
 
 namespace {
 
-// Takes the error of a sync_file_range call; gives true when it only means that the file
-// system does not offer it, so that the flush of the file system does all the work.
 // The lengths of the jobs that flush.
 constexpr std::int64_t flush_file_system_job = -1, flush_file_job = -2;
 
+// Takes the error of a sync_file_range call; gives true when it only means that the file
+// system does not offer it, so that the flush of the file system does all the work.
 bool range_write_not_offered(int errornumber) {
     return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
            errornumber == EOPNOTSUPP;

@@ -14,9 +14,9 @@
 // A disk can keep a write waiting for a second or more when others use it too; the waits
 // happen here, so that the run's thread only copies and keeps the window pumped meanwhile.
 // Jobs run in the order given: write a byte range of an open file to the disk and wait for
-// it, flush the whole file system of an open file, or flush one open file (a folder's names). The
-// first failure stops the work; the files must stay open until the jobs given for them are done or
-// the waiter has gone.
+// it, flush the whole file system of an open file, or flush one open file (a folder's
+// names). The first failure stops the work; the files must stay open until the jobs given
+// for them are done or the waiter has gone.
 class write_back_waiter {
 public:
     write_back_waiter();
