@@ -4,9 +4,8 @@
 
 namespace {
 
-// The part of the script before the list of pieces.
-constexpr std::string_view script_opening = R"sh(#!/bin/sh
-# Joins the pieces listed in pieces() below, in that order, into the file named by target,
+// The part of the script before the list of pieces, after its first two lines.
+constexpr std::string_view script_opening = R"sh(# Joins the pieces listed in pieces() below, in that order, into the file named by target,
 # in this script's own folder, after checking each piece's length and SHA-256. Changes
 # nothing when a check fails. Written by Vodadu; run it with sh or as a program.
 
@@ -119,7 +118,8 @@ std::string shell_join_script(const ShellJoin& join) {
     const std::int64_t total = std::accumulate(
         join.pieces.begin(), join.pieces.end(), std::int64_t{0},
         [](std::int64_t sum, const ShellPiece& piece) { return sum + piece.length; });
-    std::string text(script_opening);
+    std::string text = "#!/bin/sh\n" + std::string(join_script_mark) + "\n";
+    text += script_opening;
     text += "target=" + single_quoted_word(join.target) + "\n";
     text += "total=" + std::to_string(total) + "\n";
     text += "count=" + std::to_string(join.pieces.size()) + "\n";

@@ -22,6 +22,10 @@ struct ShellJoin {
     bool delete_after_join = false;
 };
 
+// A line that every join script of this program holds as its second line, and no other file
+// is likely to: it tells a script of ours, which a run may replace, from a user's own file.
+constexpr std::string_view join_script_mark = "# Vodadu join script: checks each piece, then joins them.";
+
 // Takes the join target; gives the script's file name, the target followed by ".sh".
 std::string shell_script_name(std::string_view target);
 
