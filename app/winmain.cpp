@@ -1,6 +1,7 @@
-// Vodadu for Windows: reads the command line, starts the window (with the file named there,
-// if any) and runs its events until the program ends.
-#include "app/wincommandline.h"
+// Vodadu for Windows: does what the command line asks: a text, a split without a window, or
+// the window (with the file named there, if any), whose events it runs until the program
+// ends.
+#include "app/start.h"
 #include "window/filecommands.h"
 #include "window/mainwindow.h"
 #include "window/toolkit.h"
@@ -25,14 +26,19 @@ std::vector<std::string> command_line_arguments(PWSTR commandline) {
     return found;
 }
 
+// Takes the request; opens the window and runs it. Qt's options of the Linux program have
+// no effect here.
+int open_window(const window_request& request) {
+    frmmain window;
+    window.show();
+    if (!request.startfile.empty())
+        open_start_file(window, request.startfile);
+    return toolkit::runevents();
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // "Open with" and a file dropped on vodadu.exe pass the file as the one argument.
-    const std::string startfile = read_command_line(command_line_arguments(::GetCommandLineW()));
-    frmmain window;
-    window.show();
-    if (!startfile.empty())
-        open_start_file(window, startfile);
-    return toolkit::runevents();
+    return run_command_line(command_line_arguments(::GetCommandLineW()), open_window);
 }
