@@ -3,7 +3,6 @@
 
 #include "window/commandlinetexts.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -90,48 +89,68 @@ command_request request_of(reading& read) {
                          read.operands.size() > 1 ? std::optional(read.operands[1]) : std::nullopt};
 }
 
+// The arguments and the position of the next one to read.
+struct argument_cursor {
+    const std::vector<std::string>& arguments;
+    std::size_t next = 0;
+
+    bool more() const { return next < arguments.size(); }
+    const std::string& take() { return arguments[next++]; }
+};
+
+// Takes an option of ours that takes a value and the cursor after it; gives the value after
+// its "=", or else the next argument, or nothing when there is none.
+std::optional<std::string> option_value(const std::string& option, argument_cursor& cursor) {
+    if (const auto equals = option.find('='); equals != std::string::npos)
+        return option.substr(equals + 1);
+    if (cursor.more())
+        return cursor.take();
+    return std::nullopt;
+}
+
+// Takes an argument that starts with "-" (not "-" or "--" alone), the cursor after it and the
+// reading; records the option (and its value), or gives what it asks for at once: a text to
+// print or a usage fault.
+std::optional<command_request> read_option(const std::string& argument, argument_cursor& cursor,
+                                           reading& read) {
+    const std::string name = argument.substr(0, argument.find('='));
+    if (argument == "--help" || argument == "--help-all" || argument == "-h" || argument == "-?")
+        return print_request::help;
+    if (argument == "--version" || argument == "-v")
+        return print_request::version;
+    if (argument == "--delete") {
+        read.delete_lines = true;
+    } else if (name == "--size" || name == "--count") {
+        const std::optional<std::string> value = option_value(argument, cursor);
+        if (!value)
+            return fault("option '" + name + "' needs a value");
+        if (auto refused =
+                take_mode(read, name == "--size" ? SplitMode::size : SplitMode::number, *value))
+            return *refused;
+    } else if (const auto option = toolkit_option_of(argument)) {
+        read.toolkit_arguments.push_back(argument);
+        if (option->takes_value && cursor.more())
+            read.toolkit_arguments.push_back(cursor.take());
+    } else {
+        return fault("unknown option '" + argument + "'");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 command_request read_command_line(const std::vector<std::string>& arguments) {
+    argument_cursor cursor{arguments};
     reading read;
     bool options = true;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const auto value = [&]() -> std::optional<std::string> {
-            if (const auto equals = argument.find('='); equals != std::string::npos)
-                return argument.substr(equals + 1);
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            return std::nullopt;
-        };
-        if (!options || argument == "-" || !argument.starts_with("-")) {
+    while (cursor.more()) {
+        const std::string& argument = cursor.take();
+        if (!options || argument == "-" || !argument.starts_with("-"))
             read.operands.push_back(argument);
-        } else if (argument == "--") {
+        else if (argument == "--")
             options = false;
-        } else if (argument == "--help" || argument == "--help-all" || argument == "-h" ||
-                   argument == "-?") {
-            return print_request::help;
-        } else if (argument == "--version" || argument == "-v") {
-            return print_request::version;
-        } else if (argument == "--delete") {
-            read.delete_lines = true;
-        } else if (argument == "--size" || argument.starts_with("--size=") ||
-                   argument == "--count" || argument.starts_with("--count=")) {
-            const SplitMode mode =
-                argument.starts_with("--size") ? SplitMode::size : SplitMode::number;
-            const std::string name = argument.substr(0, argument.find('='));
-            const std::optional<std::string> given = value();
-            if (!given)
-                return fault("option '" + name + "' needs a value");
-            if (auto refused = take_mode(read, mode, *given))
-                return *refused;
-        } else if (const auto option = toolkit_option_of(argument)) {
-            read.toolkit_arguments.push_back(argument);
-            if (option->takes_value && i + 1 < arguments.size())
-                read.toolkit_arguments.push_back(arguments[++i]);
-        } else {
-            return fault("unknown option '" + argument + "'");
-        }
+        else if (auto done = read_option(argument, cursor, read))
+            return *done;
     }
     return request_of(read);
 }
