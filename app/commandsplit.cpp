@@ -54,20 +54,17 @@ command_settings settings_of(const split_request& request) {
     settings.sizetext = settings.numbertext = request.amount;
     if (!request.source.empty())
         settings.sourcepath = utf8_from_path(fs::absolute(path_from_utf8(request.source)));
-    if (!request.pieces) {
-        if (!settings.sourcepath.empty())
-            settings.piecespath = fGetFileNameFromPath(settings.sourcepath);
-        return command;
-    }
-    const fs::path pieces = path_from_utf8(*request.pieces);
+    const fs::path pieces = path_from_utf8(request.pieces.value_or(""));
+    // PIECES names the pieces, or it is absent or a folder and the source's name stands; an
+    // empty PIECES stays empty, for the plan to refuse.
     std::error_code error;
-    if (!request.pieces->empty() && fs::is_directory(pieces, error)) {
+    if (request.pieces && !request.pieces->empty() && !fs::is_directory(pieces, error)) {
+        command.folder = pieces.parent_path();
+        settings.piecespath = utf8_from_path(pieces.filename());
+    } else if (!request.pieces || !request.pieces->empty()) {
         command.folder = pieces;
         if (!settings.sourcepath.empty())
             settings.piecespath = fGetFileNameFromPath(settings.sourcepath);
-    } else {
-        command.folder = pieces.parent_path();
-        settings.piecespath = utf8_from_path(pieces.filename());
     }
     return command;
 }
