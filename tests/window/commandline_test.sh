@@ -12,10 +12,17 @@ fail() {
     exit 1
 }
 
-# Wine's loader notes what it cannot emulate on lines of its own.
+captured=$(mktemp)
+trap 'rm -f "$captured"' EXIT
+
+# Runs the program with the arguments; prints what it wrote, but the lines on which Wine's
+# loader notes what it cannot emulate, and gives its status. The output goes through a file:
+# the wineserver that Wine starts would hold a pipe open for seconds after the program ends.
 quiet() {
-    "${program[@]}" "$@" 2>&1 | grep -v '^wine: '
-    return "${PIPESTATUS[0]}"
+    "${program[@]}" "$@" >"$captured" 2>&1
+    local status=$?
+    grep -v '^wine: ' "$captured"
+    return "$status"
 }
 
 help=$(quiet --help) || fail "--help ended with status $?: $help"
