@@ -4,8 +4,8 @@
 namespace command_line_texts {
 
 inline constexpr const char* description =
-    "Cuts a file into numbered pieces and writes beside them a Windows batch file and a POSIX "
-    "shell script that join them back.";
+    "Cuts a file into numbered pieces and writes beside them a Windows batch file and a\n"
+    "POSIX shell script that join them back.";
 inline constexpr const char* file_argument = "The file to split, chosen as if by Browse.";
 // Printed after "vodadu: " when the window cannot open.
 inline constexpr const char* needs_display =
