@@ -138,9 +138,14 @@ if $posix; then
     grep -q "^vodadu: .*File too large" <<<"$err" || fail "past the file-size limit: $err"
     [[ $(files limited) == "source " ]] || fail "past the file-size limit: $(files limited)"
 
-    # The window without a display.
+    # The window without a display: none named, or one that Qt cannot reach.
     run in "data file.bin"
     [[ $status -eq 1 ]] || fail "the window without a display ended with status $status: $err"
     [[ $err == "vodadu: the window needs a display"* ]] || fail "the window said: $err"
+    export DISPLAY=:64999
+    run in "data file.bin"
+    unset DISPLAY
+    [[ $status -eq 1 ]] || fail "the window on a missing display ended with status $status: $err"
+    grep -q "^vodadu: the window needs a display" <<<"$err" || fail "the window said: $err"
 fi
 echo "split from the command line: ok"
