@@ -80,6 +80,13 @@ if [[ -n $driver ]]; then
     done
 fi
 
+# The source in another folder: the files still go to the current one.
+mkdir here
+run here --size 200 "../in/data file.bin"
+[[ $status -eq 0 ]] || fail "a source elsewhere ended with status $status: $err"
+[[ $(files here) == "data_file.bin.0 data_file.bin.1 data_file.bin.bat data_file.bin.sh " ]] ||
+    fail "a source elsewhere wrote: $(files here)"
+
 # PIECES a folder: the pieces take the source's name there.
 mkdir folder
 run in --size=200 "data file.bin" ../folder
