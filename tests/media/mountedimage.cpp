@@ -1,0 +1,101 @@
+// Image files of real file systems, formatted and mounted for the media tests.
+#include "media/mountedimage.h"
+
+#include "support/shell.h"
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string medium_name(medium_kind kind) {
+    switch (kind) {
+    case medium_kind::fat32:
+        return "fat32";
+    case medium_kind::exfat:
+        return "exfat";
+    case medium_kind::ntfs:
+        return "ntfs";
+    case medium_kind::ext4:
+        return "ext4";
+    }
+    return "?";
+}
+
+bool fuse_is_available() {
+    return ::access("/dev/fuse", R_OK | W_OK) == 0;
+}
+
+void run_or_throw(const std::string& command) {
+    const ShellRun run = runshell("(" + command + ") >/dev/null 2>&1");
+    if (run.exitcode != 0)
+        throw std::runtime_error("'" + command + "' failed with status " +
+                                 std::to_string(run.exitcode));
+}
+
+mounted_image::mounted_image(medium_kind kind, int mebibytes)
+    : image_(work_ / "image"), mountpoint_(work_ / "mount") {
+    fs::create_directory(mountpoint_);
+    const std::string image = shellword(image_.string());
+    const std::string at = shellword(mountpoint_.string());
+    run_or_throw("truncate -s " + std::to_string(mebibytes) + "M " + image);
+    switch (kind) {
+    case medium_kind::fat32:
+        run_or_throw("mkfs.vfat -F 32 " + image);
+        mount("fusefat -o rw+ " + image + " " + at);
+        break;
+    case medium_kind::exfat: {
+        run_or_throw("mkfs.exfat " + image);
+        // Run by root, exfat-fuse mounts a block device only.
+        const ShellRun attached = runshell("losetup -f --show " + image);
+        if (attached.exitcode != 0 || attached.output.size() < 2)
+            throw std::runtime_error("cannot attach " + image_.string() + " to a loop device");
+        loop_device_ = attached.output.substr(0, attached.output.find('\n'));
+        mount("mount.exfat-fuse " + loop_device_ + " " + at);
+        break;
+    }
+    case medium_kind::ntfs:
+        run_or_throw("mkntfs -F -Q " + image);
+        mount("ntfs-3g " + image + " " + at);
+        break;
+    case medium_kind::ext4:
+        run_or_throw("mkfs.ext4 -q " + image);
+        mount("mount -o loop " + image + " " + at);
+        break;
+    }
+}
+
+mounted_image::mounted_image(const fs::path& contents)
+    : image_(work_ / "image"), mountpoint_(work_ / "mount") {
+    fs::create_directory(mountpoint_);
+    run_or_throw("mksquashfs " + shellword(contents.string()) + " " + shellword(image_.string()) +
+                 " -noappend -quiet");
+    mount("squashfuse " + shellword(image_.string()) + " " + shellword(mountpoint_.string()));
+}
+
+void mounted_image::mount(const std::string& command) {
+    run_or_throw(command);
+    mounted_ = true;
+}
+
+mounted_image::~mounted_image() {
+    try {
+        unmount();
+    } catch (const std::exception&) {
+        // A shell that cannot be started leaves the mount; TempFolder then empties it.
+    }
+}
+
+void mounted_image::unmount() {
+    const std::string at = shellword(mountpoint_.string());
+    // A FUSE driver may still be busy for a moment after the last file closed.
+    if (mounted_ && runshell("umount " + at + " 2>/dev/null").exitcode != 0) {
+        ::usleep(200000);
+        if (runshell("umount " + at + " 2>/dev/null").exitcode != 0)
+            runshell("umount -l " + at + " 2>/dev/null");
+    }
+    mounted_ = false;
+    if (!loop_device_.empty())
+        runshell("losetup -d " + loop_device_ + " 2>/dev/null");
+    loop_device_.clear();
+}
