@@ -3,9 +3,11 @@
 
 #include "engine/basename.h"
 #include "engine/filehandle.h"
+#include "engine/filesystemkind.h"
 #include "engine/freespace.h"
 #include "engine/joinscript.h"
 #include "engine/sizetext.h"
+#include "engine/splitrun.h"
 #include "engine/utf8path.h"
 
 #include <algorithm>
@@ -213,6 +215,47 @@ std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const S
                    SplitInput::pieces);
 }
 
+// Gives the refusal when no file can be made in the run folder (a
+// disc, a read-only share or mount), which the run would otherwise find at its first file.
+std::optional<Refusal> unwritable_folder_refusal() {
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (error)
+        return std::nullopt;
+    const std::optional<std::string> reason = why_folder_takes_no_files(folder);
+    if (!reason)
+        return std::nullopt;
+    return oninput(18,
+                   "The folder of the pieces cannot be written (" + *reason +
+                       ").\r\nChoose another folder for the pieces.\r\n" + cannotsplit,
+                   SplitInput::pieces);
+}
+
+// Takes the settings and an accepted plan; gives the refusal when its largest piece is
+// longer than a FAT file system in the run folder holds (4 GiB less one byte), found now
+// rather than after copying the pieces before it.
+std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const SplitPlan& plan) {
+    const int count = static_cast<int>(plan.partcount);
+    std::int64_t largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const PieceRange range = piecerange(i, count, plan.partsize, std::llround(plan.filesize));
+        largest = std::max(largest, range.last - range.first + 1);
+    }
+    if (largest <= fat_longest_file)
+        return std::nullopt;
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (error || !holds_files_below_4gib(file_system_type_of(folder)))
+        return std::nullopt;
+    const SplitInput input =
+        settings.mode == SplitMode::size ? SplitInput::size : SplitInput::number;
+    return oninput(17,
+                   "The folder of the pieces is on a FAT file system, which holds no file of "
+                   "4 GB or more.\r\nSize of the largest part: " +
+                       SpaceValue(static_cast<double>(largest)) + "\r\n" + cannotsplit,
+                   input);
+}
+
 // Takes the settings and the source length; gives the plan or the refusal that follows
 // from the length.
 std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize) {
@@ -245,6 +288,10 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
     const int count = static_cast<int>(plan.partcount);
     if (const auto fault = name_fault_of(settings, count))
         return name_fault_refusal(*fault);
+    if (auto refused = unwritable_folder_refusal())
+        return *refused;
+    if (auto refused = fat_limit_refusal(settings, plan))
+        return *refused;
     if (auto refused = free_space_refusal(settings, plan))
         return *refused;
     return plan;

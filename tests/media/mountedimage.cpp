@@ -65,12 +65,18 @@ mounted_image::mounted_image(medium_kind kind, int mebibytes)
     }
 }
 
-mounted_image::mounted_image(const fs::path& contents)
+mounted_image::mounted_image(read_only_kind kind, const fs::path& contents)
     : image_(work_ / "image"), mountpoint_(work_ / "mount") {
     fs::create_directory(mountpoint_);
-    run_or_throw("mksquashfs " + shellword(contents.string()) + " " + shellword(image_.string()) +
-                 " -noappend -quiet");
-    mount("squashfuse " + shellword(image_.string()) + " " + shellword(mountpoint_.string()));
+    const std::string from = shellword(contents.string());
+    const std::string at = shellword(mountpoint_.string());
+    if (kind == read_only_kind::bind) {
+        mount("mount --bind " + from + " " + at);
+        run_or_throw("mount -o remount,bind,ro " + at);
+        return;
+    }
+    run_or_throw("mksquashfs " + from + " " + shellword(image_.string()) + " -noappend -quiet");
+    mount("squashfuse " + shellword(image_.string()) + " " + at);
 }
 
 void mounted_image::mount(const std::string& command) {

@@ -14,6 +14,9 @@ enum class medium_kind {
     ext4,  // ext4 on a loop device, the kernel's own
 };
 
+// The read-only media: a disc (squashfs), or a folder of the local disk mounted read-only.
+enum class read_only_kind { squashfs, bind };
+
 // Takes a kind; gives its name as the tests print it ("fat32", ...).
 std::string medium_name(medium_kind kind);
 
@@ -27,9 +30,9 @@ public:
     // Takes a kind and the image's size in MiB; makes, formats and mounts the image. Throws
     // std::runtime_error naming the command that failed (a missing tool among them).
     mounted_image(medium_kind kind, int mebibytes);
-    // Takes the folder that the image is to hold; makes a squashfs image of it and mounts it
-    // (read-only, through squashfuse). Throws as above.
-    explicit mounted_image(const std::filesystem::path& contents);
+    // Takes how and the folder to show; mounts a squashfs image made of it (through
+    // squashfuse), or the folder itself read-only on a bind mount. Throws as above.
+    mounted_image(read_only_kind kind, const std::filesystem::path& contents);
     mounted_image(const mounted_image&) = delete;
     mounted_image& operator=(const mounted_image&) = delete;
     ~mounted_image();
