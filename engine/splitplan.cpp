@@ -6,6 +6,8 @@
 #include "engine/filesystemkind.h"
 #include "engine/freespace.h"
 #include "engine/joinscript.h"
+#include "engine/shelljoinrun.h"
+#include "engine/shellscript.h"
 #include "engine/sizetext.h"
 #include "engine/splitrun.h"
 #include "engine/utf8path.h"
@@ -193,19 +195,49 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
     return std::nullopt;
 }
 
+// Takes the settings and an accepted plan; gives what its run writes into its folder at
+// most: every piece, the batch file and the join script as the run writes them and again
+// with their delete lines (which stand beside them until they replace them), their names
+// and the scratch folder's.
+run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) {
+    const int count = static_cast<int>(plan.partcount);
+    SplitState run;
+    run.piecename = basenameof(settings.piecespath);
+    run.basename = basenameof(settings.sourcepath);
+    run.partsize = plan.partsize;
+    run.partcount = plan.partcount;
+    run.filesize = plan.filesize;
+    // Every hash is 64 hex digits, so the script's length does not depend on them.
+    run.piece_sha256_hashes.assign(static_cast<std::size_t>(count), std::string(64, '0'));
+    run_writes writes;
+    for (const PieceRange& range : plan_piece_ranges(run)) {
+        writes.file_bytes.push_back(range.last - range.first + 1);
+        writes.new_name_lengths.push_back(
+            piecefilename(run.piecename, static_cast<int>(writes.new_name_lengths.size())).size());
+    }
+    const std::string batch = join_batch_text(run.piecename, run.basename, count);
+    const std::string deleting = batch + guardline(run.basename, run.filesize) +
+                                 deletelines(run.piecename, run.basename, count);
+    for (const std::size_t bytes :
+         {batch.size(), deleting.size(), run_shell_script(run, false).size(),
+          run_shell_script(run, true).size()})
+        writes.file_bytes.push_back(static_cast<std::int64_t>(bytes));
+    writes.new_name_lengths.push_back(run.basename.size() + 4);
+    writes.new_name_lengths.push_back(shell_script_name(run.basename).size());
+    writes.new_name_lengths.push_back(std::string_view("vodadu-XXXXXX.tmp").size());
+    writes.scratch_names = count + 2;
+    return writes;
+}
+
 // Takes the settings and an accepted plan; gives the refusal when the run folder's file
-// system has less free space than the pieces and the batch file need. A piece of an earlier
-// run that the new one replaces is counted as taken: it goes only when the new one is whole.
+// system has less free space than the run writes there. A piece of an earlier run that the
+// new one replaces is counted as taken: it goes only when the new one is whole.
 std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
     std::error_code error;
     const fs::path folder = fs::current_path(error);
     if (error)
         return std::nullopt;
-    const int count = static_cast<int>(plan.partcount);
-    const std::string batch =
-        join_batch_text(basenameof(settings.piecespath), basenameof(settings.sourcepath), count);
-    const auto space =
-        space_for_plan(folder, plan.partsize, count, std::llround(plan.filesize), batch.size());
+    const auto space = space_for_plan(folder, writes_of_plan(settings, plan));
     if (!space || space->free_bytes >= space->needed_bytes)
         return std::nullopt;
     return oninput(16,

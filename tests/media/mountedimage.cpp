@@ -33,19 +33,21 @@ void run_or_throw(const std::string& command) {
                                  std::to_string(run.exitcode));
 }
 
-mounted_image::mounted_image(medium_kind kind, int mebibytes)
+mounted_image::mounted_image(medium_kind kind, int mebibytes, const std::string& format_options)
     : image_(work_ / "image"), mountpoint_(work_ / "mount") {
     fs::create_directory(mountpoint_);
     const std::string image = shellword(image_.string());
+    // What mkfs takes: its options, then the image.
+    const std::string format = format_options + " " + image;
     const std::string at = shellword(mountpoint_.string());
     run_or_throw("truncate -s " + std::to_string(mebibytes) + "M " + image);
     switch (kind) {
     case medium_kind::fat32:
-        run_or_throw("mkfs.vfat -F 32 " + image);
+        run_or_throw("mkfs.vfat -F 32 " + format);
         mount("fusefat -o rw+ " + image + " " + at);
         break;
     case medium_kind::exfat: {
-        run_or_throw("mkfs.exfat " + image);
+        run_or_throw("mkfs.exfat " + format);
         // Run by root, exfat-fuse mounts a block device only.
         const ShellRun attached = runshell("losetup -f --show " + image);
         if (attached.exitcode != 0 || attached.output.size() < 2)
@@ -55,11 +57,11 @@ mounted_image::mounted_image(medium_kind kind, int mebibytes)
         break;
     }
     case medium_kind::ntfs:
-        run_or_throw("mkntfs -F -Q " + image);
+        run_or_throw("mkntfs -F -Q " + format);
         mount("ntfs-3g " + image + " " + at);
         break;
     case medium_kind::ext4:
-        run_or_throw("mkfs.ext4 -q " + image);
+        run_or_throw("mkfs.ext4 -q " + format);
         mount("mount -o loop " + image + " " + at);
         break;
     }

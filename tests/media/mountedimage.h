@@ -27,9 +27,10 @@ bool fuse_is_available();
 // lives; whatever happens, it is unmounted (and its loop device detached) when it goes.
 class mounted_image {
 public:
-    // Takes a kind and the image's size in MiB; makes, formats and mounts the image. Throws
-    // std::runtime_error naming the command that failed (a missing tool among them).
-    mounted_image(medium_kind kind, int mebibytes);
+    // Takes a kind, the image's size in MiB and options for its mkfs; makes, formats and
+    // mounts the image. Throws std::runtime_error naming the command that failed (a missing
+    // tool among them).
+    mounted_image(medium_kind kind, int mebibytes, const std::string& format_options = "");
     // Takes how and the folder to show; mounts a squashfs image made of it (through
     // squashfuse), or the folder itself read-only on a bind mount. Throws as above.
     mounted_image(read_only_kind kind, const std::filesystem::path& contents);
