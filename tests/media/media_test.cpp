@@ -87,7 +87,8 @@ TEST_P(OntoMedium, SplitsExactlyAndJoinsBack) {
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, OntoMedium,
                          ::testing::Values(medium_kind::fat32, medium_kind::exfat,
-                                           medium_kind::ntfs, medium_kind::ext4),
+                                           medium_kind::ntfs, medium_kind::ext4,
+                                           medium_kind::sshfs),
                          [](const auto& info) { return medium_name(info.param); });
 
 } // namespace

@@ -3,10 +3,36 @@
 
 #include "support/shell.h"
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <fstream>
+#include <netinet/in.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Gives a TCP port of 127.0.0.1 that nothing listens on now.
+int free_local_port() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool found = probe >= 0 &&
+                       ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    if (!found)
+        throw std::runtime_error("cannot find a free port");
+    return ntohs(address.sin_port);
+}
+
+} // namespace
 
 std::string medium_name(medium_kind kind) {
     switch (kind) {
@@ -18,6 +44,8 @@ std::string medium_name(medium_kind kind) {
         return "ntfs";
     case medium_kind::ext4:
         return "ext4";
+    case medium_kind::sshfs:
+        return "sshfs";
     }
     return "?";
 }
@@ -64,7 +92,37 @@ mounted_image::mounted_image(medium_kind kind, int mebibytes, const std::string&
         run_or_throw("mkfs.ext4 -q " + format);
         mount("mount -o loop " + image + " " + at);
         break;
+    case medium_kind::sshfs:
+        mount_share();
+        break;
     }
+}
+
+void mounted_image::mount_share() {
+    const fs::path share = work_ / "share", config = work_ / "sshd_config";
+    fs::create_directory(share);
+    const std::string keys =
+        shellword((work_ / "hostkey").string()) + " " + shellword((work_ / "userkey").string());
+    run_or_throw("for key in " + keys + "; do ssh-keygen -q -t ed25519 -N '' -f \"$key\"; done");
+    fs::copy_file(work_ / "userkey.pub", work_ / "authorized_keys");
+    const int port = free_local_port();
+    std::ofstream(config) << "Port " << port << "\nListenAddress 127.0.0.1\n"
+                          << "HostKey " << (work_ / "hostkey").string() << "\n"
+                          << "AuthorizedKeysFile " << (work_ / "authorized_keys").string() << "\n"
+                          << "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\n"
+                          << "PidFile " << (work_ / "sshd.pid").string() << "\n"
+                          << "Subsystem sftp internal-sftp\n";
+    run_or_throw("mkdir -p /run/sshd && /usr/sbin/sshd -f " + shellword(config.string()));
+    for (int wait = 0; wait < 50 && server_pid_ == 0; ++wait) {
+        std::ifstream(work_ / "sshd.pid") >> server_pid_;
+        if (server_pid_ == 0)
+            ::usleep(100000);
+    }
+    if (server_pid_ == 0)
+        throw std::runtime_error("sshd wrote no process id");
+    mount("sshfs -o IdentityFile=" + shellword((work_ / "userkey").string()) +
+          ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,port=" + std::to_string(port) +
+          " root@127.0.0.1:" + shellword(share.string()) + " " + shellword(mountpoint_.string()));
 }
 
 mounted_image::mounted_image(read_only_kind kind, const fs::path& contents)
@@ -106,4 +164,7 @@ void mounted_image::unmount() {
     if (!loop_device_.empty())
         runshell("losetup -d " + loop_device_ + " 2>/dev/null");
     loop_device_.clear();
+    if (server_pid_ > 0)
+        ::kill(server_pid_, SIGTERM);
+    server_pid_ = 0;
 }

@@ -12,6 +12,7 @@ enum class medium_kind {
     exfat, // exFAT through exfat-fuse, over a loop device
     ntfs,  // NTFS through ntfs-3g
     ext4,  // ext4 on a loop device, the kernel's own
+    sshfs, // a share: a folder of the local disk through sshfs, from an sshd of its own
 };
 
 // The read-only media: a disc (squashfs), or a folder of the local disk mounted read-only.
@@ -28,8 +29,9 @@ bool fuse_is_available();
 class mounted_image {
 public:
     // Takes a kind, the image's size in MiB and options for its mkfs; makes, formats and
-    // mounts the image. Throws std::runtime_error naming the command that failed (a missing
-    // tool among them).
+    // mounts the image (for sshfs, starts an sshd on a free port of 127.0.0.1 and mounts a
+    // folder through it; the size and options are not used). Throws std::runtime_error
+    // naming the command that failed (a missing tool among them).
     mounted_image(medium_kind kind, int mebibytes, const std::string& format_options = "");
     // Takes how and the folder to show; mounts a squashfs image made of it (through
     // squashfuse), or the folder itself read-only on a bind mount. Throws as above.
@@ -43,10 +45,12 @@ public:
 private:
     void mount(const std::string& command);
     void unmount();
+    void mount_share();
 
     TempFolder work_;
     std::filesystem::path image_, mountpoint_;
     std::string loop_device_;
+    int server_pid_ = 0;
     bool mounted_ = false;
 };
 
