@@ -1,5 +1,6 @@
-// The in-kernel copies where the kernel declines them: between two file systems, and under a
-// seccomp filter as in containers. The run takes the next way once and stays exact.
+// The system calls that the kernel declines: the in-kernel copies between two file systems
+// and under a seccomp filter as in containers (the run takes the next way once and stays
+// exact), and the mode change that a file system refuses (the script keeps its mode).
 #include "media/mountedimage.h"
 #include "support/files.h"
 #include "support/shell.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -50,7 +52,7 @@ TEST_P(DeclinedCopy, TakesTheNextWayOnceAndStaysExact) {
                           shellword((local / "trace").string()) + " ";
     if (c.refused)
         command +=
-            shellword(VODADU_REFUSECOPIES) + " " + std::to_string(EPERM) + " " + c.refused + " ";
+            shellword(VODADU_REFUSECALLS) + " " + std::to_string(EPERM) + " " + c.refused + " ";
     command += shellword(VODADU_SPLITDRIVER) + " " + shellword(folder.string()) + " size 64 " +
                shellword((local / "source.bin").string()) + " part";
     const ShellRun run = runshell(command + " 2>&1");
@@ -70,5 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                       declined_case{"RangeCopyRefused", false, "copy_file_range", 10, false},
                       declined_case{"BothRefused", false, "both", 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The kernel's vfat with "showexec" answers chmod with EPERM, some shares with EOPNOTSUPP
+// (fusefat's ENOSYS is met on a real mount in the media table).
+TEST(RefusedModeChange, LeavesTheScriptsModeAndSplitsExactly) {
+    for (const int refusal : {EPERM, EOPNOTSUPP}) {
+        const TempFolder local;
+        const std::string bytes = randombytes(200000, 4);
+        writefile(local / "source.bin", bytes);
+        const ShellRun run = runshell(
+            "umask 022 && " + shellword(VODADU_REFUSECALLS) + " " + std::to_string(refusal) +
+            " chmod " + shellword(VODADU_SPLITDRIVER) + " " + shellword(local.path().string()) +
+            " size 64 " + shellword((local / "source.bin").string()) + " part 2>&1");
+        ASSERT_EQ(run.exitcode, 0) << refusal << ": " << run.output;
+        EXPECT_EQ(joinpieces(local.path(), "part", 4), bytes);
+        struct stat script {};
+        ASSERT_EQ(::stat((local / "source.bin.sh").c_str(), &script), 0);
+        EXPECT_EQ(script.st_mode & 0777, 0644u) << refusal;
+    }
+}
 
 } // namespace
