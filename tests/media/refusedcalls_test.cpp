@@ -48,7 +48,9 @@ TEST_P(DeclinedCopy, TakesTheNextWayOnceAndStaysExact) {
         image.emplace(medium_kind::ext4, 16);
     const fs::path folder = image ? image->folder() : local.path();
 
-    std::string command = "strace -f -qq -e trace=copy_file_range,splice -o " +
+    // LeakSanitizer cannot work under ptrace, so a sanitizer build's run leaves it off.
+    std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                          "strace -f -qq -e trace=copy_file_range,splice -o " +
                           shellword((local / "trace").string()) + " ";
     if (c.refused)
         command +=
