@@ -1,4 +1,4 @@
-// The file system types that hold no file of 4 GiB or more.
+// The file system types that hold no file of 4 GiB or more, and those that no driver writes.
 #include "engine/filesystemkind.h"
 
 #include <algorithm>

@@ -24,7 +24,7 @@ bool keeps_no_mode(int errornumber) {
            errornumber == EPERM ||
            // A share or FUSE driver whose server takes no mode change (CIFS without unix
            // extensions, some sshfs servers).
-           errornumber == EOPNOTSUPP || errornumber == ENOTSUP;
+           errornumber == EOPNOTSUPP;
 }
 
 } // namespace

@@ -247,8 +247,8 @@ std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const S
                    SplitInput::pieces);
 }
 
-// Gives the refusal when no file can be made in the run folder (a
-// disc, a read-only share or mount), which the run would otherwise find at its first file.
+// Gives the refusal when no file can be made in the run folder (a disc, a read-only share
+// or mount, no permission), which the run would otherwise find at its first file.
 std::optional<Refusal> unwritable_folder_refusal() {
     std::error_code error;
     const fs::path folder = fs::current_path(error);
