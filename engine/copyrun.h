@@ -46,6 +46,14 @@ public:
     void between_rounds();
 
 #ifndef _WIN32
+    // The in-kernel copies that the kernel has declined for this run's files: each is tried
+    // once a run, not again for every piece.
+    struct declined_copies {
+        bool copy_file_range = false;
+        bool splice = false;
+    };
+    declined_copies declined;
+
     // Gives the pipe of the splice path (its read and its write end), made at the first call.
     // Throws FileFailure naming the piece when no pipe can be made.
     std::pair<int, int> splice_pipe(const FileHandle& piece);

@@ -15,11 +15,25 @@ namespace {
 constexpr std::int64_t pipe_round_bytes = 1 << 20;
 constexpr std::int64_t range_round_bytes = copy_run_context::write_behind_window;
 
-// Takes the error of an in-kernel copy; gives true when it means the copy is not offered
-// for these files, so that the block path can do it instead.
+// Takes the error of an in-kernel copy made before any byte was copied; gives true when it
+// means that this copy is not offered for these files, so that another way can do it. The
+// list is the one that the field's copy tools (coreutils' cp) go on after.
 bool kerneldeclines(int errornumber) {
-    return errornumber == EXDEV || errornumber == EINVAL || errornumber == ENOSYS ||
-           errornumber == EOPNOTSUPP;
+    switch (errornumber) {
+    case ENOSYS:     // a kernel without the call
+    case ENOTTY:     // a file system without it, answered as an unknown request
+    case EOPNOTSUPP: // a file system without it
+    case EINVAL:     // files or offsets that it does not take (a FUSE or network file system)
+    case EBADF:      // a descriptor that it does not take (an append-only piece)
+    case EXDEV:      // copy_file_range between two file systems (local disk onto a stick)
+    case ETXTBSY:    // a file in use as swap
+    case EPERM:      // a seccomp filter of a container or sandbox, or a file system's refusal
+    case EACCES:     // the same, from a security module
+    case ENOENT:     // CIFS, for a file that is there
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Takes one in-kernel copy call, the bytes the piece holds so far, and the file and words
@@ -119,8 +133,19 @@ bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offs
     // The piece is written from its start. When the source range starts inside a memory
     // page, every one of copy_file_range's internal 64 KiB rounds ends inside a page of the
     // piece, which made such pieces about 1.4 times as slow to write as whole-file copies; a
-    // pipe of our own with 1 MiB rounds makes those partly written pages rare.
-    if (offset % ::sysconf(_SC_PAGESIZE) == 0)
-        return copyrange(source, piece, offset, count, run);
-    return splicerange(source, piece, offset, count, run);
+    // pipe of our own with 1 MiB rounds makes those partly written pages rare. Where
+    // copy_file_range declines (between two file systems above all), the pipe does it too:
+    // the 64001-byte blocks were 1.45 times as slow onto ext4 and 1.69 times onto exFAT.
+    copy_run_context::declined_copies& declined = run.declined;
+    if (!declined.copy_file_range && offset % ::sysconf(_SC_PAGESIZE) == 0) {
+        if (copyrange(source, piece, offset, count, run))
+            return true;
+        declined.copy_file_range = true;
+    }
+    if (!declined.splice) {
+        if (splicerange(source, piece, offset, count, run))
+            return true;
+        declined.splice = true;
+    }
+    return false;
 }

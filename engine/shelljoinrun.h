@@ -19,5 +19,6 @@ std::string run_shell_script(const SplitState& state, bool deletes);
 
 // Takes a file just written and the name under which it is to be known; adds the execute
 // permission wherever it has the read permission (0644 becomes 0755), so that the mode
-// follows the user's umask as a program's does. Throws FileFailure naming that name.
+// follows the user's umask as a program's does. A file system that keeps no mode (FAT,
+// exFAT, some shares) leaves the mode as it is. Throws FileFailure naming that name.
 void make_file_executable(const std::filesystem::path& file, const std::filesystem::path& name);

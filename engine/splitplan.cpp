@@ -3,9 +3,13 @@
 
 #include "engine/basename.h"
 #include "engine/filehandle.h"
+#include "engine/filesystemkind.h"
 #include "engine/freespace.h"
 #include "engine/joinscript.h"
+#include "engine/shelljoinrun.h"
+#include "engine/shellscript.h"
 #include "engine/sizetext.h"
+#include "engine/splitrun.h"
 #include "engine/utf8path.h"
 
 #include <algorithm>
@@ -191,19 +195,49 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
     return std::nullopt;
 }
 
+// Takes the settings and an accepted plan; gives what its run writes into its folder at
+// most: every piece, the batch file and the join script as the run writes them and again
+// with their delete lines (which stand beside them until they replace them), their names
+// and the scratch folder's.
+run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) {
+    const int count = static_cast<int>(plan.partcount);
+    SplitState run;
+    run.piecename = basenameof(settings.piecespath);
+    run.basename = basenameof(settings.sourcepath);
+    run.partsize = plan.partsize;
+    run.partcount = plan.partcount;
+    run.filesize = plan.filesize;
+    // Every hash is 64 hex digits, so the script's length does not depend on them.
+    run.piece_sha256_hashes.assign(static_cast<std::size_t>(count), std::string(64, '0'));
+    run_writes writes;
+    for (const PieceRange& range : plan_piece_ranges(run)) {
+        writes.file_bytes.push_back(range.last - range.first + 1);
+        writes.new_name_lengths.push_back(
+            piecefilename(run.piecename, static_cast<int>(writes.new_name_lengths.size())).size());
+    }
+    const std::string batch = join_batch_text(run.piecename, run.basename, count);
+    const std::string deleting = batch + guardline(run.basename, run.filesize) +
+                                 deletelines(run.piecename, run.basename, count);
+    for (const std::size_t bytes :
+         {batch.size(), deleting.size(), run_shell_script(run, false).size(),
+          run_shell_script(run, true).size()})
+        writes.file_bytes.push_back(static_cast<std::int64_t>(bytes));
+    writes.new_name_lengths.push_back(run.basename.size() + 4);
+    writes.new_name_lengths.push_back(shell_script_name(run.basename).size());
+    writes.new_name_lengths.push_back(std::string_view("vodadu-XXXXXX.tmp").size());
+    writes.scratch_names = count + 2;
+    return writes;
+}
+
 // Takes the settings and an accepted plan; gives the refusal when the run folder's file
-// system has less free space than the pieces and the batch file need. A piece of an earlier
-// run that the new one replaces is counted as taken: it goes only when the new one is whole.
+// system has less free space than the run writes there. A piece of an earlier run that the
+// new one replaces is counted as taken: it goes only when the new one is whole.
 std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
     std::error_code error;
     const fs::path folder = fs::current_path(error);
     if (error)
         return std::nullopt;
-    const int count = static_cast<int>(plan.partcount);
-    const std::string batch =
-        join_batch_text(basenameof(settings.piecespath), basenameof(settings.sourcepath), count);
-    const auto space =
-        space_for_plan(folder, plan.partsize, count, std::llround(plan.filesize), batch.size());
+    const auto space = space_for_plan(folder, writes_of_plan(settings, plan));
     if (!space || space->free_bytes >= space->needed_bytes)
         return std::nullopt;
     return oninput(16,
@@ -211,6 +245,47 @@ std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const S
                        SpaceValue(static_cast<double>(space->free_bytes)) + ", needed: " +
                        SpaceValue(static_cast<double>(space->needed_bytes)) + "\r\n" + cannotsplit,
                    SplitInput::pieces);
+}
+
+// Gives the refusal when no file can be made in the run folder (a disc, a read-only share
+// or mount, no permission), which the run would otherwise find at its first file.
+std::optional<Refusal> unwritable_folder_refusal() {
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (error)
+        return std::nullopt;
+    const std::optional<std::string> reason = why_folder_takes_no_files(folder);
+    if (!reason)
+        return std::nullopt;
+    return oninput(18,
+                   "The folder of the pieces cannot be written (" + *reason +
+                       ").\r\nChoose another folder for the pieces.\r\n" + cannotsplit,
+                   SplitInput::pieces);
+}
+
+// Takes the settings and an accepted plan; gives the refusal when its largest piece is
+// longer than a FAT file system in the run folder holds (4 GiB less one byte), found now
+// rather than after copying the pieces before it.
+std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const SplitPlan& plan) {
+    const int count = static_cast<int>(plan.partcount);
+    std::int64_t largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const PieceRange range = piecerange(i, count, plan.partsize, std::llround(plan.filesize));
+        largest = std::max(largest, range.last - range.first + 1);
+    }
+    if (largest <= fat_longest_file)
+        return std::nullopt;
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (error || !holds_files_below_4gib(file_system_type_of(folder)))
+        return std::nullopt;
+    const SplitInput input =
+        settings.mode == SplitMode::size ? SplitInput::size : SplitInput::number;
+    return oninput(17,
+                   "The folder of the pieces is on a FAT file system, which holds no file of "
+                   "4 GB or more.\r\nSize of the largest part: " +
+                       SpaceValue(static_cast<double>(largest)) + "\r\n" + cannotsplit,
+                   input);
 }
 
 // Takes the settings and the source length; gives the plan or the refusal that follows
@@ -245,6 +320,10 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
     const int count = static_cast<int>(plan.partcount);
     if (const auto fault = name_fault_of(settings, count))
         return name_fault_refusal(*fault);
+    if (auto refused = unwritable_folder_refusal())
+        return *refused;
+    if (auto refused = fat_limit_refusal(settings, plan))
+        return *refused;
     if (auto refused = free_space_refusal(settings, plan))
         return *refused;
     return plan;

@@ -31,7 +31,7 @@ struct SplitPlan {
     double lastsize = 0;
 };
 
-// Settings that cannot be split: the refusal's number (1 to 16), its message (lines joined
+// Settings that cannot be split: the refusal's number (1 to 18), its message (lines joined
 // by "\r\n"), the inputs to mark and to focus, and the source length once it was obtained.
 struct Refusal {
     int number = 0;

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* plan = std::get_if<SplitPlan>(&outcome))
         checkplan(*plan, state, length);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
-        FUZZCHECK(refused->number >= 1 && refused->number <= 16);
+        FUZZCHECK(refused->number >= 1 && refused->number <= 18);
         FUZZCHECK(!refused->message.empty() && !refused->message.ends_with("\r\n"));
     }
     return 0;

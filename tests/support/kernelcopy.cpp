@@ -9,11 +9,18 @@
 #include <sys/syscall.h>
 
 bool refusekernelcopy() {
+    return refuse_kernel_copies(ENOSYS, true);
+}
+
+bool refuse_kernel_copies(int errornumber, bool splice_too) {
+    const auto refused =
+        static_cast<unsigned>(SECCOMP_RET_ERRNO | (errornumber & SECCOMP_RET_DATA));
+    const unsigned splice_call = splice_too ? __NR_splice : __NR_copy_file_range;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_copy_file_range, 1, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_splice, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, splice_call, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, refused),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};

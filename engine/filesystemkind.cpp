@@ -1,0 +1,35 @@
+// The file system types that hold no file of 4 GiB or more, and those that no driver writes.
+#include "engine/filesystemkind.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace {
+
+// Takes a type and a list of names; gives true when the type, without the "fuse." that
+// names a FUSE mount, is one of them, in any case.
+template <std::size_t count>
+bool type_among(std::string_view type, const std::array<std::string_view, count>& names) {
+    if (type.starts_with("fuse."))
+        type.remove_prefix(5);
+    return std::any_of(names.begin(), names.end(), [type](std::string_view name) {
+        return std::equal(type.begin(), type.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    });
+}
+
+} // namespace
+
+bool holds_files_below_4gib(std::string_view type) {
+    constexpr std::array<std::string_view, 8> fat_types = {"vfat", "msdos", "umsdos", "fusefat",
+                                                           "fat",  "fat12", "fat16",  "fat32"};
+    return type_among(type, fat_types);
+}
+
+bool is_read_only_type(std::string_view type) {
+    constexpr std::array<std::string_view, 8> read_only_types = {
+        "squashfs", "squashfuse", "iso9660", "fuseiso", "erofs", "cramfs", "romfs", "cdfs"};
+    return type_among(type, read_only_types);
+}

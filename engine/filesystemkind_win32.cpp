@@ -1,0 +1,39 @@
+// The type of a folder's volume on Windows, from GetVolumeInformationW.
+#include "engine/filesystemkind.h"
+
+#include <windows.h>
+
+namespace {
+
+// Takes a folder; gives the root of its volume, or an empty path.
+std::filesystem::path volume_root_of(const std::filesystem::path& folder) {
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!::GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1))
+        return {};
+    return root;
+}
+
+} // namespace
+
+std::string file_system_type_of(const std::filesystem::path& folder) {
+    const std::filesystem::path root = volume_root_of(folder);
+    wchar_t name[MAX_PATH + 1] = {};
+    if (root.empty() || !::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr,
+                                                 nullptr, name, MAX_PATH + 1))
+        return "";
+    std::string type;
+    for (const wchar_t* c = name; *c != 0; ++c)
+        type += *c < 0x80 ? static_cast<char>(*c) : '?';
+    return type;
+}
+
+std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {
+    const std::filesystem::path root = volume_root_of(folder);
+    DWORD flags = 0;
+    if (root.empty() ||
+        !::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return std::nullopt;
+    if ((flags & FILE_READ_ONLY_VOLUME) != 0 || is_read_only_type(file_system_type_of(folder)))
+        return std::string("Read-only volume");
+    return std::nullopt;
+}
