@@ -2,6 +2,7 @@
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"
+#include "engine/currentfolder.h"
 #include "engine/filehandle.h"
 #include "engine/freespace.h"
 #include "engine/joinscript.h"
@@ -166,7 +167,7 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
     if (windows_reads_otherwise(piecefilename(piecebase, 0)))
         return name_fault_kind::pieces_read_otherwise;
     std::error_code error;
-    const fs::path folder = fs::current_path(error);
+    const fs::path folder = current_folder(error);
     const fs::path source = path_from_utf8(settings.sourcepath);
     const auto overwrites = [&](const std::string& name) {
         return same_file_at(folder / name, source);
@@ -196,7 +197,7 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
 // run that the new one replaces is counted as taken: it goes only when the new one is whole.
 std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
     std::error_code error;
-    const fs::path folder = fs::current_path(error);
+    const fs::path folder = current_folder(error);
     if (error)
         return std::nullopt;
     const int count = static_cast<int>(plan.partcount);
