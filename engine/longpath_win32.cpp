@@ -34,7 +34,7 @@ std::wstring win32_long_path(const std::filesystem::path& path) {
     const std::wstring& text = path.native();
     if (text.starts_with(long_prefix))
         return text;
-    const std::wstring full = full_path_of(text.empty() ? L"." : text);
+    const std::wstring full = full_path_of(text);
     if (full.empty())
         return text;
     if (full.starts_with(long_prefix) || full.starts_with(device_prefix))

@@ -9,6 +9,6 @@
 // "\\?\C:\..." for a drive, "\\?\UNC\server\share\..." for a network share, made absolute
 // with backslashes and without "." or ".." components, as Windows reads the path (a
 // trailing space or dot of a name dropped). A path already in the long form, a device
-// ("NUL", "\\.\COM1") and a path Windows cannot make absolute stand as they are. An empty
-// path stands for the current folder, as it does before a name joined to it.
+// ("NUL", "\\.\COM1") and a path Windows cannot make absolute (an empty one) stand as they
+// are.
 std::wstring win32_long_path(const std::filesystem::path& path);

@@ -276,7 +276,7 @@ TEST(Win32LongPath, GivesTheLongFormOfEveryKindOfPath) {
         {L"NUL",                          L"\\\\.\\NUL"},
         {L"p.0",                          here + L"\\p.0"},
         {L"sub/../p.0",                   here + L"\\p.0"},
-        {L"",                             here},
+        {L"",                             L""},
         {deep + L"\\p.0",                 here + L"\\" + deep + L"\\p.0"},
     };
     // clang-format on
@@ -358,17 +358,22 @@ void end_within_a_minute(const std::function<void()>& job) {
     done.get();
 }
 
-TEST_P(DeepFolderRun, WritesExactPiecesAndLeavesNoScratchFolder) {
-    const std::string bytes = randombytes(3000);
-    writefile(folder / "source.bin", bytes);
+TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
     const std::string source = utf8_from_path(folder / "source.bin");
+    writefile(source, randombytes(3000, 1));
     SplitState state;
     const PlanOutcome outcome = makeplan({SplitMode::number, "", "3", source, "p"}, state);
     ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+    // A second run over the first one's files, from a source of the same length.
+    const std::string bytes = randombytes(3000, 2);
     end_within_a_minute([&] {
         splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
         appendbatch(state);
+        writefile(source, bytes);
+        splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+        appendbatch(state);
     });
+    EXPECT_EQ(state.folder, fs::path(deep));
     EXPECT_EQ(names_in(deep),
               (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin.bat", "source.bin.sh"}));
     EXPECT_EQ(joinpieces(L"\\\\?\\" + deep, "p", 3), bytes);
