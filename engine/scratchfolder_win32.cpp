@@ -37,10 +37,10 @@ FileFailure lastfailure(const fs::path& path, const char* action) {
     return FileFailure(path, action + windows_error_text(::GetLastError()));
 }
 
-// Takes the long form of a file in a scratch folder, the folder's own and the entry's name;
+// Takes the long forms of a file in a scratch folder and of the folder, and the file's name;
 // removes the file, or gives the Windows error. A file this program still holds open (Exit
-// during a run) would stay listed until the program ends, keeping its folder, so it is moved
-// beside the folder first, to go when its last handle closes.
+// during a run) stays listed until its last handle closes, which would keep the folder, so
+// it is moved beside the folder first and goes from there when the program ends.
 DWORD remove_scratch_file(const std::wstring& file, const std::wstring& folder,
                           const std::wstring& name) {
     const HANDLE alone = ::CreateFileW(file.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
@@ -55,7 +55,7 @@ DWORD remove_scratch_file(const std::wstring& file, const std::wstring& folder,
     }
     if (const DWORD error = ::GetLastError(); error != ERROR_SHARING_VIOLATION)
         return error;
-    // Not "*.tmp", whose short name a scratch folder's pattern would match.
+    // Ending in no ".tmp..." of its own, whose short name would look like a scratch folder's.
     const std::wstring aside = folder + L"." + name + L".gone";
     if (!::MoveFileExW(file.c_str(), aside.c_str(), 0) || !::DeleteFileW(aside.c_str()))
         return ::GetLastError();
