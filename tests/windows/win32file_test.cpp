@@ -321,8 +321,7 @@ std::vector<std::string> names_in(const std::wstring& folder) {
     return found;
 }
 
-// A run in a folder whose absolute path has a given length, made the current folder; the
-// source stays in the short folder above.
+// A run in a folder whose absolute path has a given length, made the current folder.
 class DeepFolderRun : public TempFolderTest, public testing::WithParamInterface<std::size_t> {
 protected:
     void SetUp() override {
@@ -359,8 +358,9 @@ void end_within_a_minute(const std::function<void()>& job) {
 }
 
 TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
-    const std::string source = utf8_from_path(folder / "source.bin");
-    writefile(source, randombytes(3000, 1));
+    const std::string source = "source.bin";
+    const fs::path source_long = L"\\\\?\\" + deep + L"\\source.bin";
+    writefile(source_long, randombytes(3000, 1));
     SplitState state;
     const PlanOutcome outcome = makeplan({SplitMode::number, "", "3", source, "p"}, state);
     ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
@@ -369,13 +369,13 @@ TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
     end_within_a_minute([&] {
         splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
         appendbatch(state);
-        writefile(source, bytes);
+        writefile(source_long, bytes);
         splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
         appendbatch(state);
     });
     EXPECT_EQ(state.folder, fs::path(deep));
-    EXPECT_EQ(names_in(deep),
-              (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin.bat", "source.bin.sh"}));
+    EXPECT_EQ(names_in(deep), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
+                                                        "source.bin.bat", "source.bin.sh"}));
     EXPECT_EQ(joinpieces(L"\\\\?\\" + deep, "p", 3), bytes);
     EXPECT_NE(readfile(L"\\\\?\\" + deep + L"\\source.bin.bat").find("\r\ndel p.2\r\n"),
               std::string::npos);
