@@ -11,14 +11,16 @@ namespace {
 
 // A death test's child runs the test anew in a temporary folder of its own; it works in the
 // parent's instead, named by the environment it inherits, so that the parent sees what the
-// child left. Takes the test's own folder; gives the one to work in.
+// child left; the parent takes the variable away again after the child. Takes the test's own
+// folder; gives the one to work in.
+constexpr const wchar_t* folder_variable = L"VODADU_TEST_END_FOLDER";
+
 fs::path folder_of_parent(const fs::path& own) {
-    constexpr const wchar_t* name = L"VODADU_TEST_END_FOLDER";
     std::wstring inherited(MAX_PATH, L'\0');
-    const DWORD length = ::GetEnvironmentVariableW(name, inherited.data(), MAX_PATH);
+    const DWORD length = ::GetEnvironmentVariableW(folder_variable, inherited.data(), MAX_PATH);
     if (length > 0 && length < MAX_PATH)
         return inherited.substr(0, length);
-    ::SetEnvironmentVariableW(name, own.c_str());
+    ::SetEnvironmentVariableW(folder_variable, own.c_str());
     return own;
 }
 
@@ -55,6 +57,7 @@ TEST_P(EndDuringARun, LeavesNoScratchFolderAndNoPiece) {
             GetParam().end(window);
     };
     EXPECT_EXIT(clicksplit(), testing::ExitedWithCode(0), "");
+    ::SetEnvironmentVariableW(folder_variable, nullptr);
     EXPECT_EQ(filenames(), std::vector<std::string>{"src.bin"});
 }
 
