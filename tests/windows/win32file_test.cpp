@@ -4,6 +4,7 @@
 #include "engine/filehandle.h"
 #include "engine/freespace.h"
 #include "engine/longpath_win32.h"
+#include "engine/scratchfolder.h"
 #include "engine/sha256range.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -355,6 +357,22 @@ void end_within_a_minute(const std::function<void()>& job) {
         std::_Exit(1);
     }
     done.get();
+}
+
+TEST_F(Win32FileLayer, AScratchRemovalEndsPastAFileItCannotRemove) {
+    std::optional<ScratchFolder> scratch(std::in_place, fs::current_path());
+    scratch->write_text_entry(0, "held", "a");
+    scratch->write_text_entry(1, "free", "b");
+    const fs::path held = scratch->entry(0), free = scratch->entry(1);
+    // Open without delete sharing: neither removed nor moved while this lasts.
+    const HANDLE holder =
+        ::CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    end_within_a_minute([&] { scratch.reset(); });
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(free));
+    ::CloseHandle(holder);
 }
 
 TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
