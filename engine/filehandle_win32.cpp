@@ -3,6 +3,7 @@
 #include "engine/filehandle.h"
 
 #include "engine/filefailure.h"
+#include "engine/longpath_win32.h"
 
 #include <algorithm>
 #include <string>
@@ -97,7 +98,7 @@ bool samefile(const open_file_status& a, const open_file_status& b) {
 // Takes a path; opens it for nothing but its attributes (a folder too), or gives
 // INVALID_HANDLE_VALUE.
 HANDLE openforidentity(const std::filesystem::path& path) {
-    return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    return ::CreateFileW(win32_long_path(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -122,7 +123,7 @@ FileFailure endsearly(const std::filesystem::path& source) {
 FileHandle::FileHandle(const std::filesystem::path& path, int flags) : path_(path) {
     const OpenIntent intent = intentof(flags);
     // Others may read, write, rename and remove the file meanwhile, as on POSIX.
-    handle_ = ::CreateFileW(path.c_str(), intent.access,
+    handle_ = ::CreateFileW(win32_long_path(path).c_str(), intent.access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             intent.disposition, intent.flags, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
@@ -268,11 +269,12 @@ void checksourceunchanged(const FileHandle& source, const open_file_status& open
 }
 
 long longest_file_name_in(const std::filesystem::path& folder) {
-    // The volume is named by its root ("C:\\", "\\\\server\\share\\").
-    std::error_code error;
-    const std::filesystem::path root = std::filesystem::absolute(folder, error).root_path();
+    // The volume is named by the folder it is mounted at, which begins the folder's path.
+    const std::wstring path = win32_long_path(folder);
+    std::wstring root(path.size() + 2, L'\0');
     DWORD longest = 0;
-    if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
+    if (!::GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size())) ||
+        !::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
         return -1;
     return long(longest);
 }

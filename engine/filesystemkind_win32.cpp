@@ -1,22 +1,28 @@
 // The type of a folder's volume on Windows, from GetVolumeInformationW.
 #include "engine/filesystemkind.h"
 
+#include "engine/longpath_win32.h"
+
 #include <windows.h>
+
+#include <cwchar>
 
 namespace {
 
-// Takes a folder; gives the root of its volume, or an empty path.
-std::filesystem::path volume_root_of(const std::filesystem::path& folder) {
-    wchar_t root[MAX_PATH + 1] = {};
-    if (!::GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1))
+// Takes a folder; gives the root of its volume (in the long form), or an empty path.
+std::wstring volume_root_of(const std::filesystem::path& folder) {
+    const std::wstring path = win32_long_path(folder);
+    std::wstring root(path.size() + 2, L'\0');
+    if (!::GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size())))
         return {};
+    root.resize(std::wcslen(root.c_str()));
     return root;
 }
 
 } // namespace
 
 std::string file_system_type_of(const std::filesystem::path& folder) {
-    const std::filesystem::path root = volume_root_of(folder);
+    const std::wstring root = volume_root_of(folder);
     wchar_t name[MAX_PATH + 1] = {};
     if (root.empty() || !::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr,
                                                  nullptr, name, MAX_PATH + 1))
@@ -28,7 +34,7 @@ std::string file_system_type_of(const std::filesystem::path& folder) {
 }
 
 std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {
-    const std::filesystem::path root = volume_root_of(folder);
+    const std::wstring root = volume_root_of(folder);
     DWORD flags = 0;
     if (root.empty() ||
         !::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))

@@ -1,19 +1,23 @@
 // The free space of a folder's volume on Windows, from GetDiskFreeSpaceExW.
 #include "engine/freespace.h"
 
+#include "engine/longpath_win32.h"
+
 #include <windows.h>
 
 std::optional<folder_disk_space> disk_space_of_folder(const std::filesystem::path& folder) {
     // The space this user may take, after any quota.
+    const std::wstring path = win32_long_path(folder);
     ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
+    if (!::GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr))
         return std::nullopt;
     // A file takes whole clusters; GetDiskFreeSpaceW tells their size only for the root of
-    // the volume that holds the folder.
-    wchar_t root[MAX_PATH + 1] = {};
+    // the volume that holds the folder, which begins the folder's path.
+    std::wstring root(path.size() + 2, L'\0');
     DWORD sectorspercluster = 0, bytespersector = 0, freeclusters = 0, clusters = 0;
-    if (!::GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1) ||
-        !::GetDiskFreeSpaceW(root, &sectorspercluster, &bytespersector, &freeclusters, &clusters))
+    if (!::GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size())) ||
+        !::GetDiskFreeSpaceW(root.c_str(), &sectorspercluster, &bytespersector, &freeclusters,
+                             &clusters))
         return std::nullopt;
     return folder_disk_space{static_cast<std::int64_t>(available.QuadPart),
                              std::int64_t(sectorspercluster) * std::int64_t(bytespersector)};

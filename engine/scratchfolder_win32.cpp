@@ -4,12 +4,14 @@
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
+#include "engine/longpath_win32.h"
 
 #include <algorithm>
 #include <iterator>
 #include <random>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <vector>
 #include <windows.h>
 
 namespace fs = std::filesystem;
@@ -35,6 +37,68 @@ FileFailure lastfailure(const fs::path& path, const char* action) {
     return FileFailure(path, action + windows_error_text(::GetLastError()));
 }
 
+// Takes the long forms of a file in a scratch folder and of the folder, and the file's name;
+// removes the file, or gives the Windows error. A file this program still holds open (Exit
+// during a run) stays listed until its last handle closes, which would keep the folder, so
+// it is moved beside the folder first and goes from there when the program ends.
+DWORD remove_scratch_file(const std::wstring& file, const std::wstring& folder,
+                          const std::wstring& name) {
+    const HANDLE alone = ::CreateFileW(file.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (alone != INVALID_HANDLE_VALUE) {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        const bool marked = ::SetFileInformationByHandle(alone, FileDispositionInfo, &disposition,
+                                                         sizeof disposition);
+        const DWORD error = marked ? ERROR_SUCCESS : ::GetLastError();
+        ::CloseHandle(alone);
+        return error;
+    }
+    if (const DWORD error = ::GetLastError(); error != ERROR_SHARING_VIOLATION)
+        return error;
+    // Ending in no ".tmp..." of its own, whose short name would look like a scratch folder's.
+    const std::wstring aside = folder + L"." + name + L".gone";
+    if (!::MoveFileExW(file.c_str(), aside.c_str(), 0) || !::DeleteFileW(aside.c_str()))
+        return ::GetLastError();
+    return ERROR_SUCCESS;
+}
+
+// Takes the long form of a scratch folder; removes it with what it holds, or gives the
+// Windows error of the first thing that could not go. Every name is tried once and a link
+// is removed, never followed, so the removal ends, whatever fails.
+DWORD remove_scratch_tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_PATH_NOT_FOUND ? DWORD(ERROR_SUCCESS) : error;
+    }
+    std::vector<WIN32_FIND_DATAW> entries;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            entries.push_back(found);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    DWORD first = ERROR_SUCCESS;
+    for (const WIN32_FIND_DATAW& entry : entries) {
+        const std::wstring path = folder + L"\\" + entry.cFileName;
+        const DWORD attributes = entry.dwFileAttributes;
+        DWORD error = ERROR_SUCCESS;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            error = remove_scratch_file(path, folder, entry.cFileName);
+        else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            error = ::RemoveDirectoryW(path.c_str()) ? DWORD(ERROR_SUCCESS) : ::GetLastError();
+        else
+            error = remove_scratch_tree(path);
+        if (first == ERROR_SUCCESS)
+            first = error;
+    }
+    if (!::RemoveDirectoryW(folder.c_str()) && first == ERROR_SUCCESS)
+        first = ::GetLastError();
+    return first;
+}
+
 } // namespace
 
 ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
@@ -45,7 +109,7 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
     slot_ = int(free - std::begin(slots));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path made = folder / scratchname();
-        if (::CreateDirectoryW(made.c_str(), nullptr)) {
+        if (::CreateDirectoryW(win32_long_path(made).c_str(), nullptr)) {
             path_ = made;
             *free = made;
             return;
@@ -57,8 +121,7 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
 }
 
 ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(slots[slot_], ignored);
+    remove_scratch_tree(win32_long_path(slots[slot_]));
     slots[slot_].clear();
 }
 
@@ -84,13 +147,13 @@ void ScratchFolder::move_into_place(int number, const fs::path& target, const fs
 }
 
 void ScratchFolder::rename_entry(int number, const fs::path& target) {
-    if (!::MoveFileExW(entry(number).c_str(), target.c_str(),
+    if (!::MoveFileExW(win32_long_path(entry(number)).c_str(), win32_long_path(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw lastfailure(target, "cannot put in place: ");
 }
 
 bool check_output_name(const fs::path& target, const fs::path& source) {
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = ::GetFileAttributesW(win32_long_path(target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -108,9 +171,8 @@ bool check_output_name(const fs::path& target, const fs::path& source) {
 
 void remove_scratch_folders() {
     for (fs::path& slot : slots) {
-        std::error_code ignored;
         if (!slot.empty())
-            fs::remove_all(slot, ignored);
+            remove_scratch_tree(win32_long_path(slot));
         slot.clear();
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"
+#include "engine/currentfolder.h"
 #include "engine/filehandle.h"
 #include "engine/filesystemkind.h"
 #include "engine/freespace.h"
@@ -170,7 +171,7 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
     if (windows_reads_otherwise(piecefilename(piecebase, 0)))
         return name_fault_kind::pieces_read_otherwise;
     std::error_code error;
-    const fs::path folder = fs::current_path(error);
+    const fs::path folder = current_folder(error);
     const fs::path source = path_from_utf8(settings.sourcepath);
     const auto overwrites = [&](const std::string& name) {
         return same_file_at(folder / name, source);
@@ -234,7 +235,7 @@ run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) 
 // new one replaces is counted as taken: it goes only when the new one is whole.
 std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
     std::error_code error;
-    const fs::path folder = fs::current_path(error);
+    const fs::path folder = current_folder(error);
     if (error)
         return std::nullopt;
     const auto space = space_for_plan(folder, writes_of_plan(settings, plan));

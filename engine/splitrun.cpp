@@ -3,6 +3,7 @@
 
 #include "engine/basename.h"
 #include "engine/copyrun.h"
+#include "engine/currentfolder.h"
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/piecehashpool.h"
@@ -37,7 +38,7 @@ void pumpevents(const std::function<void()>& pump) {
 // Gives the folder in which the run writes, taken once at its start.
 fs::path runfolder() {
     std::error_code error;
-    fs::path folder = fs::current_path(error);
+    fs::path folder = current_folder(error);
     if (error)
         throw SevereFailure(".", "cannot read the current folder: " + error.message());
     return folder;

@@ -1,8 +1,10 @@
 // The Win32 file layer where Windows differs from POSIX: UTF-8 names, files told apart by
-// their identity rather than their names, binary writes, the run's scratch folder, its
-// folder lock and its check that the source stayed the same.
+// their identity rather than their names, binary writes, paths beyond 260 characters, the
+// run's scratch folder, its folder lock and its check that the source stayed the same.
 #include "engine/filehandle.h"
 #include "engine/freespace.h"
+#include "engine/longpath_win32.h"
+#include "engine/scratchfolder.h"
 #include "engine/sha256range.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -13,10 +15,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 #include <windows.h>
@@ -247,5 +252,158 @@ TEST_F(Win32FileLayer, PumpsWithinLongPiecesAndTheirFlushesSoTheWindowNeverWaits
     EXPECT_LT(longest, bound)
         << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
 }
+
+// Gives the current folder as Windows has it, however long.
+std::wstring current_folder() {
+    std::wstring folder(::GetCurrentDirectoryW(0, nullptr), L'\0');
+    folder.resize(::GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
+    return folder;
+}
+
+TEST(Win32LongPath, GivesTheLongFormOfEveryKindOfPath) {
+    const TempFolder folder;
+    const CurrentFolder current(folder.path());
+    const std::wstring here = L"\\\\?\\" + current_folder();
+    const std::wstring deep(300, L'd');
+    // clang-format off
+    const struct { std::wstring path, form; } cases[] = {
+        {L"C:\\a\\b.bin",                 L"\\\\?\\C:\\a\\b.bin"},
+        {L"C:/a/./x/../b.bin",            L"\\\\?\\C:\\a\\b.bin"},
+        {L"C:\\a\\\\b\\",                 L"\\\\?\\C:\\a\\b\\"},
+        {L"\\\\server\\share\\a\\b.bin",  L"\\\\?\\UNC\\server\\share\\a\\b.bin"},
+        {L"//server/share/a/../b.bin",    L"\\\\?\\UNC\\server\\share\\b.bin"},
+        {L"\\\\?\\C:\\a\\..\\b.bin",      L"\\\\?\\C:\\a\\..\\b.bin"},
+        {L"\\\\?\\UNC\\server\\share\\b", L"\\\\?\\UNC\\server\\share\\b"},
+        {L"\\\\.\\COM1",                  L"\\\\.\\COM1"},
+        {L"NUL",                          L"\\\\.\\NUL"},
+        {L"p.0",                          here + L"\\p.0"},
+        {L"sub/../p.0",                   here + L"\\p.0"},
+        {L"",                             L""},
+        {deep + L"\\p.0",                 here + L"\\" + deep + L"\\p.0"},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(win32_long_path(c.path), c.form) << fs::path(c.path).string();
+}
+
+// Takes a path; removes the folder tree there, however deep, by its long form.
+void remove_tree(const std::wstring& path) {
+    const std::wstring folder = L"\\\\?\\" + path;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(path + L"\\" + name);
+            else
+                ::DeleteFileW((folder + L"\\" + name).c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+// Takes a folder; gives the names in it, sorted, however long its path.
+std::vector<std::string> names_in(const std::wstring& folder) {
+    std::vector<std::string> found;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return found;
+    do {
+        const std::string name = utf8_from_path(entry.cFileName);
+        if (name != "." && name != "..")
+            found.push_back(name);
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A run in a folder whose absolute path has a given length, made the current folder.
+class DeepFolderRun : public TempFolderTest, public testing::WithParamInterface<std::size_t> {
+protected:
+    void SetUp() override {
+        deep = current_folder();
+        while (deep.size() < GetParam()) {
+            const std::size_t left = GetParam() - deep.size();
+            deep += L"\\" + std::wstring(left > 150 ? 100 : left - 1, L'd');
+            ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+            if (top.empty())
+                top = deep;
+        }
+        ASSERT_EQ(deep.size(), GetParam());
+        ASSERT_TRUE(::SetCurrentDirectoryW(deep.c_str()));
+    }
+
+    void TearDown() override {
+        ::SetCurrentDirectoryW(folder.path().c_str());
+        remove_tree(top);
+    }
+
+    std::wstring deep, top;
+};
+
+// Takes a job; runs it, failing and ending the tests when it has not ended after a minute.
+void end_within_a_minute(const std::function<void()>& job) {
+    std::packaged_task<void()> task(job);
+    std::future<void> done = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the run has not ended after a minute";
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+TEST_F(Win32FileLayer, AScratchRemovalEndsPastAFileItCannotRemove) {
+    std::optional<ScratchFolder> scratch(std::in_place, fs::current_path());
+    scratch->write_text_entry(0, "held", "a");
+    scratch->write_text_entry(1, "free", "b");
+    const fs::path held = scratch->entry(0), free = scratch->entry(1);
+    // Open without delete sharing: neither removed nor moved while this lasts.
+    const HANDLE holder =
+        ::CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    end_within_a_minute([&] { scratch.reset(); });
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(free));
+    ::CloseHandle(holder);
+}
+
+TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
+    const std::string source = "source.bin";
+    const fs::path source_long = L"\\\\?\\" + deep + L"\\source.bin";
+    writefile(source_long, randombytes(3000, 1));
+    SplitState state;
+    const PlanOutcome outcome = makeplan({SplitMode::number, "", "3", source, "p"}, state);
+    ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+    // A second run over the first one's files, from a source of the same length.
+    const std::string bytes = randombytes(3000, 2);
+    end_within_a_minute([&] {
+        splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+        appendbatch(state);
+        writefile(source_long, bytes);
+        splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+        appendbatch(state);
+    });
+    EXPECT_EQ(state.folder, fs::path(deep));
+    EXPECT_EQ(names_in(deep), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
+                                                        "source.bin.bat", "source.bin.sh"}));
+    EXPECT_EQ(joinpieces(L"\\\\?\\" + deep, "p", 3), bytes);
+    EXPECT_NE(readfile(L"\\\\?\\" + deep + L"\\source.bin.bat").find("\r\ndel p.2\r\n"),
+              std::string::npos);
+    // The volume's facts that the plan asks for, found from a folder of any depth.
+    EXPECT_EQ(longest_file_name_in(deep), 255);
+    EXPECT_TRUE(disk_space_of_folder(deep));
+}
+
+// Beside the limit: the scratch folder's path alone is longer than 260 characters; beyond it:
+// the folder's own.
+INSTANTIATE_TEST_SUITE_P(Lengths, DeepFolderRun, testing::Values(248, 264));
 
 } // namespace

@@ -1,0 +1,29 @@
+// The current folder from the system, whatever its length.
+#include "engine/currentfolder.h"
+
+#ifdef _WIN32
+#include <string>
+#include <windows.h>
+#endif
+
+std::filesystem::path current_folder(std::error_code& error) {
+    error.clear();
+#ifdef _WIN32
+    std::wstring folder(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(DWORD(folder.size()), folder.data());
+        if (length == 0) {
+            error = std::error_code(int(::GetLastError()), std::system_category());
+            return {};
+        }
+        // A folder that does not fit gives the room it needs, its terminator counted.
+        if (length < folder.size()) {
+            folder.resize(length);
+            return folder;
+        }
+        folder.resize(length);
+    }
+#else
+    return std::filesystem::current_path(error);
+#endif
+}
