@@ -1,4 +1,4 @@
-// The join scripts for POSIX shells, run by dash and busybox sh.
+// The join scripts for POSIX shells, run by every POSIX shell Debian has.
 #include "engine/filehandle.h"
 #include "engine/joinscript.h"
 #include "engine/sha256range.h"
@@ -10,6 +10,8 @@
 #include "support/shell.h"
 #include "support/tempfoldertest.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -17,12 +19,47 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const shells[] = {"dash", "busybox sh"};
+// Takes a command's name; gives the file the shell finds for it.
+fs::path commandpath(const std::string& name) {
+    std::string found = runshell("command -v " + name).output;
+    if (found.empty() || found[0] != '/')
+        throw std::runtime_error("no command " + name);
+    return found.substr(0, found.size() - 1);
+}
+
+// The command of every POSIX shell the tests run the scripts with; zsh is started as sh,
+// which is how it emulates one.
+const std::vector<std::string>& shells() {
+    static const TempFolder zshfolder;
+    static const std::vector<std::string> commands = [] {
+        fs::create_symlink(commandpath("zsh"), zshfolder / "sh");
+        return std::vector<std::string>{"dash",
+                                        "busybox sh",
+                                        "bash --posix",
+                                        "mksh",
+                                        "posh",
+                                        "yash",
+                                        (zshfolder / "sh").string()};
+    }();
+    return commands;
+}
+
+// Takes a test that holds until it is true; waits for it, at most 20 seconds.
+bool waitfor(const std::function<bool()>& holds) {
+    for (int i = 0; i < 2000; ++i) {
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // Every file under a folder by its path relative to it, with its bytes (a link's target for a
 // symbolic link).
@@ -38,14 +75,6 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
             files[name] = "(folder)";
     }
     return files;
-}
-
-// Takes a command's name; gives the file the shell finds for it.
-fs::path commandpath(const std::string& name) {
-    std::string found = runshell("command -v " + name).output;
-    if (found.empty() || found[0] != '/')
-        throw std::runtime_error("no command " + name);
-    return found.substr(0, found.size() - 1);
 }
 
 class ShellJoinScript : public TempFolderTest {
@@ -78,13 +107,31 @@ protected:
         return names;
     }
 
-    // Takes a shell, the script and shell commands to run first; runs the script from the
-    // folder "elsewhere", standard error included in the output.
-    ShellRun runscript(const std::string& shell, const fs::path& script,
-                       const std::string& before = "") {
-        return runshell("cd " + shellword((folder / "elsewhere").string()) + " && " + before +
-                        shell + " " + shellword(script.string()) + " 2>&1");
+    // Takes a shell, the script, shell commands to run first and the script's arguments;
+    // gives the command line that runs the script from the folder "elsewhere".
+    std::string scriptcommand(const std::string& shell, const fs::path& script,
+                              const std::string& before = "", const std::string& arguments = "") {
+        return "cd " + shellword((folder / "elsewhere").string()) + " && " + before + shell + " " +
+               shellword(script.string()) + arguments;
     }
+
+    // The same, run to its end, standard error included in the output.
+    ShellRun runscript(const std::string& shell, const fs::path& script,
+                       const std::string& before = "", const std::string& arguments = "") {
+        return runshell(scriptcommand(shell, script, before, arguments) + " 2>&1");
+    }
+
+    // Makes a folder of tools whose cat marks that it has started and then waits, so that a
+    // join in progress can be caught; gives the shell commands that put it first in PATH.
+    std::string holdingcat() {
+        const fs::path tools = folder / "holding";
+        fs::create_directories(tools);
+        writefile(tools / "cat", "#!/bin/sh\n: > \"$0.started\"\nexec sleep 60\n");
+        fs::permissions(tools / "cat", fs::perms(0755));
+        return "PATH=" + shellword(tools.string()) + ":\"$PATH\" ";
+    }
+
+    bool joinheld() const { return fs::exists(folder / "holding" / "cat.started"); }
 };
 
 TEST_F(ShellJoinScript, JoinsExactlyInItsOwnFolderWhateverTheNames) {
@@ -106,7 +153,9 @@ TEST_F(ShellJoinScript, JoinsExactlyInItsOwnFolderWhateverTheNames) {
     };
     // clang-format on
     // The empty shell runs the script as a program, through its first line.
-    for (const char* shell : {"dash", "busybox sh", ""}) {
+    std::vector<std::string> runners = shells();
+    runners.push_back("");
+    for (const std::string& shell : runners) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(shell) + ": " + c.sourcename);
             // A run folder whose own name the shell would read otherwise.
@@ -171,7 +220,7 @@ TEST_F(ShellJoinScript, StopsAndChangesNothingWhenAPieceIsWrong) {
         {"file-size limit",    [] {},                                           "ulimit -f 4; ", "cannot be joined into '.vodadu-join."},
     };
     // clang-format on
-    for (const char* shell : shells) {
+    for (const std::string& shell : shells()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(shell) + ": " + c.title);
             const fs::path script =
@@ -191,7 +240,7 @@ TEST_F(ShellJoinScript, StopsAndChangesNothingWhenAPieceIsWrong) {
 }
 
 TEST_F(ShellJoinScript, ChecksWithWhicheverHashToolIsThere) {
-    const char* basics[] = {"dirname", "wc", "cat", "mv", "rm"};
+    const char* basics[] = {"wc", "cat", "ln", "mv", "rm"};
     // clang-format off
     const struct {
         const char* tool;
@@ -235,6 +284,82 @@ TEST_F(ShellJoinScript, ChecksWithWhicheverHashToolIsThere) {
                 if (entry.path().filename() != "elsewhere")
                     fs::remove_all(entry.path());
         }
+    }
+}
+
+// A terminal's Ctrl+C, a kill and a hang-up during the join end it with status 1 and one
+// line in every shell, leaving the folder as it was.
+TEST_F(ShellJoinScript, EndsWithStatus1AndOneLineOnASignal) {
+    for (const std::string& shell : shells()) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(shell + ": " + strsignal(signal));
+            const fs::path script =
+                split("source.bin", {SplitMode::number, "", "3", "", "p"}, randombytes(3000), true);
+            const std::string hold = holdingcat();
+            const std::map<std::string, std::string> before = snapshot(folder.path());
+            ShellProcess join(scriptcommand("exec " + shell, script, hold), folder / "output");
+            ASSERT_TRUE(waitfor([&] { return joinheld(); }));
+            join.signal_group(signal);
+            const ShellRun run = join.wait();
+            fs::remove(folder / "output");
+            fs::remove(folder / "holding" / "cat.started");
+            EXPECT_EQ(run.exitcode, 1) << run.output;
+            EXPECT_EQ(run.output, "Interrupted: nothing was joined.\n");
+            EXPECT_EQ(snapshot(folder.path()), before);
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                if (entry.path().filename() != "elsewhere")
+                    fs::remove_all(entry.path());
+        }
+    }
+}
+
+// The temporary file of a join killed outright is removed by the next run; a temporary file
+// whose process still runs, and any other name, are left alone.
+TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
+    for (const std::string& shell : shells()) {
+        SCOPED_TRACE(shell);
+        const std::string bytes = randombytes(3000);
+        const fs::path script =
+            split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, false);
+        {
+            ShellProcess join(scriptcommand("exec " + shell, script, holdingcat()),
+                              folder / "output");
+            ASSERT_TRUE(waitfor([&] { return joinheld(); }));
+            join.signal_group(SIGKILL);
+            join.wait();
+        }
+        fs::remove_all(folder / "holding");
+        fs::remove(folder / "output");
+        std::set<std::string> killed;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind(".vodadu-join.", 0) == 0)
+                killed.insert(entry.path().filename().string());
+        ASSERT_EQ(killed.size(), 1u);
+        const std::string alive = ".vodadu-join." + std::to_string(::getpid());
+        // The number of a process that has ended.
+        const std::string gone =
+            ".vodadu-join." + std::to_string(std::stoi(runshell("sh -c 'echo $$'").output));
+        const std::vector<std::string> others = {alive,
+                                                 ".vodadu-join.12x",
+                                                 ".vodadu-join.",
+                                                 ".vodadu-join.0" + gone.substr(13),
+                                                 "x.vodadu-join.1",
+                                                 gone + ".bak"};
+        for (const std::string& other : others)
+            writefile(other, "theirs");
+        fs::create_directory(gone);
+        const std::map<std::string, std::string> kept = [&] {
+            std::map<std::string, std::string> files = snapshot(folder.path());
+            files.erase(*killed.begin());
+            files["source.bin"] = bytes;
+            return files;
+        }();
+        const ShellRun run = runscript(shell, script);
+        EXPECT_EQ(run.exitcode, 0) << run.output;
+        EXPECT_EQ(snapshot(folder.path()), kept) << run.output;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename() != "elsewhere")
+                fs::remove_all(entry.path());
     }
 }
 
