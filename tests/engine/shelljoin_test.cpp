@@ -77,6 +77,53 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     return files;
 }
 
+// Takes a program's file and a folder; tells whether a process runs that program with that
+// folder as its current one.
+bool runsin(const fs::path& program, const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && exe == program && fs::read_symlink(entry.path() / "cwd", error) == folder)
+            return true;
+    }
+    return false;
+}
+
+// A folder's files as an image of a read-only file system (squashfs, as discs and read-only
+// shares give them), mounted through a loop device or else FUSE, and unmounted when the object
+// goes.
+class ReadOnlyCopy {
+public:
+    // Takes the folder to copy and where to mount it; mounted() says whether that worked.
+    ReadOnlyCopy(const fs::path& source, const fs::path& mountpoint) : mountpoint_(mountpoint) {
+        const fs::path image = images_ / "image.squashfs";
+        fs::create_directories(mountpoint);
+        if (runshell("mksquashfs " + shellword(source.string()) + " " + shellword(image.string()) +
+                     " -quiet -noappend -no-progress 2>&1")
+                .exitcode != 0)
+            return;
+        const std::string arguments =
+            shellword(image.string()) + " " + shellword(mountpoint.string()) + " 2>&1";
+        if (runshell("mount -t squashfs -o loop,ro " + arguments).exitcode == 0)
+            unmount_ = "umount ";
+        else if (runshell("squashfuse " + arguments).exitcode == 0)
+            unmount_ = "fusermount -u ";
+    }
+    ReadOnlyCopy(const ReadOnlyCopy&) = delete;
+    ReadOnlyCopy& operator=(const ReadOnlyCopy&) = delete;
+    ~ReadOnlyCopy() {
+        if (mounted())
+            runshell(unmount_ + shellword(mountpoint_.string()) + " 2>&1");
+    }
+
+    bool mounted() const { return !unmount_.empty(); }
+
+private:
+    TempFolder images_;
+    fs::path mountpoint_;
+    std::string unmount_;
+};
+
 class ShellJoinScript : public TempFolderTest {
 protected:
     SplitState state;
@@ -360,6 +407,187 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename() != "elsewhere")
                 fs::remove_all(entry.path());
+    }
+}
+
+// Lengths of 4 GiB and more are compared exactly, also in shells whose arithmetic is 32 bits
+// wide: a listed length that agrees with the piece's only modulo 2^32 is refused.
+// A folder or a file that appears under the target's name while the joined file is put in
+// place (the placing tool held by strace in between) is neither joined into nor replaced:
+// the join fails and leaves it and the pieces as they were.
+TEST_F(ShellJoinScript, NeverJoinsIntoWhatAppearsUnderTheTargetsName) {
+    // clang-format off
+    const struct {
+        const char* title;
+        const char* held;   // the tool that puts the joined file in place
+        bool folder;        // what appears: a folder, else a file
+        const char* message;
+    } cases[] = {
+        {"link, folder",       "ln", true,  "A folder 'source.bin' appeared while joining"},
+        {"link, file",         "ln", false, "'source.bin' exists already"},
+        {"no hard links, folder", "mv", true, "A folder 'source.bin' appeared while joining"},
+    };
+    // clang-format on
+    for (const std::string& shell : shells()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(shell + ": " + c.title);
+            const fs::path script =
+                split("source.bin", {SplitMode::number, "", "3", "", "p"}, randombytes(3000), true);
+            std::string before;
+            if (std::string(c.held) == "mv") {
+                // A file system without hard links, as FAT has.
+                fs::create_directories("nolinks");
+                writefile("nolinks/ln",
+                          "#!/bin/sh\necho 'ln: Operation not permitted' >&2\nexit 1\n");
+                fs::permissions("nolinks/ln", fs::perms(0755));
+                before = "PATH=" + shellword((folder / "nolinks").string()) + ":\"$PATH\" ";
+            }
+            const fs::path held = commandpath(c.held);
+            ShellProcess join(
+                scriptcommand("exec strace -f -qq -o /dev/null -P " + shellword(held.string()) +
+                                  " -e trace=execve -e inject=execve:delay_exit=" + "1000000 " +
+                                  shell,
+                              script, before),
+                folder / "output");
+            ASSERT_TRUE(waitfor([&] { return runsin(held, folder.path()); }));
+            if (c.folder)
+                fs::create_directory("source.bin");
+            else
+                writefile("source.bin", "theirs");
+            // What is there now, but for the join's own temporary file.
+            std::map<std::string, std::string> expected = snapshot(folder.path());
+            std::erase_if(expected, [](const auto& file) {
+                return file.first == "output" || file.first.rfind(".vodadu-join.", 0) == 0;
+            });
+            const ShellRun run = join.wait();
+            fs::remove(folder / "output");
+            EXPECT_EQ(run.exitcode, 1) << run.output;
+            EXPECT_EQ(run.output, std::string(c.message) + ": nothing was joined.\n");
+            EXPECT_TRUE(snapshot(folder.path()) == expected);
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                if (entry.path().filename() != "elsewhere")
+                    fs::remove_all(entry.path());
+        }
+    }
+}
+
+// sh S.sh FOLDER reads the pieces from the script's own folder and joins them into FOLDER,
+// named as the caller sees it, with the same checks there; the pieces go only after the join.
+TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
+    const fs::path into = folder / "out 'x' $y;&";
+    // clang-format off
+    const struct {
+        const char* title;
+        std::string argument;
+        std::function<void()> prepare;
+        std::string message; // empty: the join succeeds
+    } cases[] = {
+        {"relative",          " ../" + shellword("out 'x' $y;&"), [] {}, ""},
+        {"absolute",          " " + shellword(into.string()),      [] {}, ""},
+        {"target there",      " " + shellword(into.string()),
+         [&] { writefile(into / "source.bin", "theirs"); },               "'source.bin' exists already: nothing was joined.\n"},
+        {"no such folder",    " ../missing",                       [] {}, "'../missing' is not a folder: nothing was joined.\n"},
+        {"a file",            " " + shellword((into / "file").string()),
+         [&] { writefile(into / "file", ""); },
+         "'" + (into / "file").string() + "' is not a folder: nothing was joined.\n"},
+        {"two arguments",     " ../out ../out",                    [] {}, "Give no argument, or the one folder to join into: nothing was joined.\n"},
+    };
+    // clang-format on
+    for (const std::string& shell : shells()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(shell + ": " + c.title);
+            const std::string bytes = randombytes(3000);
+            const fs::path script =
+                split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, true);
+            fs::create_directories(into);
+            c.prepare();
+            const std::map<std::string, std::string> before = snapshot(folder.path());
+            const ShellRun run = runscript(shell, script, "", c.argument);
+            if (c.message.empty()) {
+                EXPECT_EQ(run.exitcode, 0) << run.output;
+                EXPECT_EQ(readfile(into / "source.bin"), bytes) << run.output;
+                EXPECT_EQ(snapshot(into).size(), 1u) << run.output;
+                std::set<std::string> left;
+                for (const auto& entry : fs::directory_iterator(folder.path()))
+                    left.insert(entry.path().filename().string());
+                EXPECT_EQ(left, (std::set<std::string>{"elsewhere", "in", "out 'x' $y;&",
+                                                       "source.bin.bat"}));
+            } else {
+                EXPECT_EQ(run.exitcode, 1);
+                EXPECT_EQ(run.output, c.message);
+                EXPECT_EQ(snapshot(folder.path()), before);
+            }
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                if (entry.path().filename() != "elsewhere")
+                    fs::remove_all(entry.path());
+        }
+    }
+}
+
+// From a read-only medium the script joins into the folder it is given, keeping the pieces it
+// cannot delete; without a folder it says in one line how to name one.
+TEST_F(ShellJoinScript, JoinsFromAReadOnlyMediumIntoAnotherFolder) {
+    const std::string bytes = randombytes(300000);
+    {
+        fs::create_directories("disc");
+        const CurrentFolder current(folder / "disc");
+        split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, true);
+    }
+    const ReadOnlyCopy disc(folder / "disc", folder / "mnt");
+    if (!disc.mounted() && !fs::exists("/dev/fuse"))
+        GTEST_SKIP() << "neither a loop device nor /dev/fuse to mount a squashfs image";
+    ASSERT_TRUE(disc.mounted());
+    const fs::path script = folder / "mnt" / "source.bin.sh";
+    const std::map<std::string, std::string> medium = snapshot(folder / "mnt");
+    fs::create_directories("out");
+    for (const std::string& shell : shells()) {
+        SCOPED_TRACE(shell);
+        const ShellRun joined = runscript(shell, script, "", " ../out");
+        EXPECT_EQ(joined.exitcode, 0) << joined.output;
+        EXPECT_EQ(joined.output, "Joined 3 pieces into '../out/source.bin'.\n"
+                                 "Not every piece could be deleted: this folder cannot be "
+                                 "written.\n");
+        EXPECT_EQ(readfile("out/source.bin"), bytes);
+        EXPECT_EQ(snapshot(folder / "out").size(), 1u);
+        fs::remove("out/source.bin");
+
+        const ShellRun refused = runscript(shell, script);
+        EXPECT_EQ(refused.exitcode, 1);
+        EXPECT_EQ(refused.output, "This folder is read-only: nothing was joined. Name another "
+                                  "folder to join into: sh '" +
+                                      script.string() + "' FOLDER\n");
+        EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+        EXPECT_TRUE(fs::is_empty("out"));
+        EXPECT_TRUE(snapshot(folder / "mnt") == medium);
+    }
+}
+
+TEST(ShellJoinLengths, AreComparedExactlyPast4GiB) {
+    const std::int64_t big = (std::int64_t{1} << 32) + 5;
+    const std::string hash(64, 'a');
+    // clang-format off
+    const struct {
+        std::int64_t length;
+        std::vector<ShellPiece> pieces;
+        const char* message;
+    } cases[] = {
+        {big, {{"p.0", 5, hash}},                       "Piece 'p.0' holds 4294967301 bytes instead of 5"},
+        {5,   {{"p.0", big, hash}},                     "Piece 'p.0' holds 5 bytes instead of 4294967301"},
+        {big, {{"p.0", big, hash}, {"p.1", 1, hash}},   "Piece 'p.1' is missing"},
+    };
+    // clang-format on
+    for (const std::string& shell : shells()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(shell + ": " + c.message);
+            TempFolder scratch;
+            writefile(scratch / "p.0", "");
+            fs::resize_file(scratch / "p.0", static_cast<std::uintmax_t>(c.length));
+            writefile(scratch / "join.sh", shell_join_script({"joined", c.pieces, false}));
+            const ShellRun run =
+                runshell(shell + " " + shellword((scratch / "join.sh").string()) + " 2>&1");
+            EXPECT_EQ(run.exitcode, 1) << run.output;
+            EXPECT_EQ(run.output, std::string(c.message) + ": nothing was joined.\n");
+        }
     }
 }
 
