@@ -23,6 +23,7 @@ exec 3>&2 2>/dev/null
 
 # Set here, so that no variable of the caller's environment takes their place.
 joined=
+holding=
 placed=
 kept=
 
@@ -30,6 +31,7 @@ kept=
 fail() {
     trap - EXIT HUP INT TERM
     [ -z "$joined" ] || rm -f -- "$into/$joined"
+    [ -z "$holding" ] || rm -f -- "$into/$target"
     printf '%s\n' "$1" >&3
     exit 1
 }
@@ -183,13 +185,15 @@ if [ -e "$into/$target" ] || [ -h "$into/$target" ]; then
     stop "'$target' exists already"
 fi
 # A hard link takes only a free name: it never replaces a file that appeared since the check
-# above. mv is the fallback where the file system has no hard links.
-if ln -- "$into/$joined" "$into/$target" 2>/dev/null; then
-    :
-elif [ -e "$into/$target" ] || [ -h "$into/$target" ]; then
-    stop "'$target' exists already"
-else
-    (exec mv -- "$into/$joined" "$into/$target" 2>&3) || stop "'$joined' cannot be renamed to '$target'"
+# above. Where the file system has no hard links (FAT, exFAT), an empty file made under the
+# target's name, exclusively, holds the name, and mv replaces only that.
+if ! ln -- "$into/$joined" "$into/$target" 2>/dev/null; then
+    set -C
+    { true > "$into/$target"; } 2>/dev/null || stop "'$target' exists already"
+    set +C
+    holding=yes
+    (exec mv -f -- "$into/$joined" "$into/$target" 2>&3) || stop "'$joined' cannot be renamed to '$target'"
+    holding=
 fi
 # Both put the file inside a folder that appeared under the target's name meanwhile.
 if [ -e "$into/$target/$joined" ]; then

@@ -127,6 +127,7 @@ private:
 class ShellJoinScript : public TempFolderTest {
 protected:
     SplitState state;
+    TempFolder logs; // the standard output and error of commands run in the background
 
     ShellJoinScript() { fs::create_directories(folder / "elsewhere"); }
 
@@ -344,11 +345,11 @@ TEST_F(ShellJoinScript, EndsWithStatus1AndOneLineOnASignal) {
                 split("source.bin", {SplitMode::number, "", "3", "", "p"}, randombytes(3000), true);
             const std::string hold = holdingcat();
             const std::map<std::string, std::string> before = snapshot(folder.path());
-            ShellProcess join(scriptcommand("exec " + shell, script, hold), folder / "output");
+            ShellProcess join(scriptcommand("exec " + shell, script, hold), logs / "output");
             ASSERT_TRUE(waitfor([&] { return joinheld(); }));
             join.signal_group(signal);
             const ShellRun run = join.wait();
-            fs::remove(folder / "output");
+            fs::remove(logs / "output");
             fs::remove(folder / "holding" / "cat.started");
             EXPECT_EQ(run.exitcode, 1) << run.output;
             EXPECT_EQ(run.output, "Interrupted: nothing was joined.\n");
@@ -370,13 +371,13 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
             split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, false);
         {
             ShellProcess join(scriptcommand("exec " + shell, script, holdingcat()),
-                              folder / "output");
+                              logs / "output");
             ASSERT_TRUE(waitfor([&] { return joinheld(); }));
             join.signal_group(SIGKILL);
             join.wait();
         }
         fs::remove_all(folder / "holding");
-        fs::remove(folder / "output");
+        fs::remove(logs / "output");
         std::set<std::string> killed;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename().string().rfind(".vodadu-join.", 0) == 0)
@@ -413,19 +414,25 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
 // Lengths of 4 GiB and more are compared exactly, also in shells whose arithmetic is 32 bits
 // wide: a listed length that agrees with the piece's only modulo 2^32 is refused.
 // A folder or a file that appears under the target's name while the joined file is put in
-// place (the placing tool held by strace in between) is neither joined into nor replaced:
-// the join fails and leaves it and the pieces as they were.
+// place is neither joined into nor replaced: the join fails and leaves it and the pieces as
+// they were. The placing tool is held by strace while the test makes it appear; without hard
+// links (as on FAT) a stand-in ln refuses the link.
 TEST_F(ShellJoinScript, NeverJoinsIntoWhatAppearsUnderTheTargetsName) {
+    const std::string refuse = "echo 'ln: Operation not permitted' >&2\nexit 1\n";
     // clang-format off
     const struct {
         const char* title;
-        const char* held;   // the tool that puts the joined file in place
-        bool folder;        // what appears: a folder, else a file
+        const char* held;  // the tool held while the name appears; none: it appears as ln fails
+        std::string ln;    // the stand-in ln's body; empty: the real ln
+        bool folder;       // what appears: a folder, else a file
         const char* message;
     } cases[] = {
-        {"link, folder",       "ln", true,  "A folder 'source.bin' appeared while joining"},
-        {"link, file",         "ln", false, "'source.bin' exists already"},
-        {"no hard links, folder", "mv", true, "A folder 'source.bin' appeared while joining"},
+        {"link, folder",                 "ln",    "",  true,  "A folder 'source.bin' appeared while joining"},
+        {"link, file",                   "ln",    "",  false, "'source.bin' exists already"},
+        {"no hard links, file",          nullptr, "printf theirs > \"$3\"\n" + refuse,
+                                                       false, "'source.bin' exists already"},
+        {"no hard links, folder for the held name", "mv", refuse,
+                                                       true,  "A folder 'source.bin' appeared while joining"},
     };
     // clang-format on
     for (const std::string& shell : shells()) {
@@ -434,33 +441,38 @@ TEST_F(ShellJoinScript, NeverJoinsIntoWhatAppearsUnderTheTargetsName) {
             const fs::path script =
                 split("source.bin", {SplitMode::number, "", "3", "", "p"}, randombytes(3000), true);
             std::string before;
-            if (std::string(c.held) == "mv") {
-                // A file system without hard links, as FAT has.
+            if (!c.ln.empty()) {
                 fs::create_directories("nolinks");
-                writefile("nolinks/ln",
-                          "#!/bin/sh\necho 'ln: Operation not permitted' >&2\nexit 1\n");
+                writefile("nolinks/ln", "#!/bin/sh\n" + c.ln);
                 fs::permissions("nolinks/ln", fs::perms(0755));
                 before = "PATH=" + shellword((folder / "nolinks").string()) + ":\"$PATH\" ";
             }
-            const fs::path held = commandpath(c.held);
-            ShellProcess join(
-                scriptcommand("exec strace -f -qq -o /dev/null -P " + shellword(held.string()) +
-                                  " -e trace=execve -e inject=execve:delay_exit=" + "1000000 " +
-                                  shell,
-                              script, before),
-                folder / "output");
-            ASSERT_TRUE(waitfor([&] { return runsin(held, folder.path()); }));
-            if (c.folder)
-                fs::create_directory("source.bin");
-            else
-                writefile("source.bin", "theirs");
-            // What is there now, but for the join's own temporary file.
             std::map<std::string, std::string> expected = snapshot(folder.path());
-            std::erase_if(expected, [](const auto& file) {
-                return file.first == "output" || file.first.rfind(".vodadu-join.", 0) == 0;
-            });
-            const ShellRun run = join.wait();
-            fs::remove(folder / "output");
+            expected["source.bin"] = c.folder ? "(folder)" : "theirs";
+            ShellRun run;
+            if (c.held) {
+                const fs::path held = commandpath(c.held);
+                ShellProcess join(
+                    scriptcommand("exec strace -f -qq -o /dev/null -P " + shellword(held.string()) +
+                                      " -e trace=execve -e inject=execve:" + "delay_exit=1000000 " +
+                                      shell,
+                                  script, before),
+                    logs / "output");
+                ASSERT_TRUE(waitfor([&] { return runsin(held, folder.path()); }));
+                if (std::string(c.held) == "mv") {
+                    // The name is held by an empty file of the script's, which someone takes
+                    // away for a folder.
+                    EXPECT_TRUE(fs::is_regular_file("source.bin") && fs::is_empty("source.bin"));
+                    fs::remove("source.bin");
+                }
+                if (c.folder)
+                    fs::create_directory("source.bin");
+                else
+                    writefile("source.bin", "theirs");
+                run = join.wait();
+            } else {
+                run = runscript(shell, script, before);
+            }
             EXPECT_EQ(run.exitcode, 1) << run.output;
             EXPECT_EQ(run.output, std::string(c.message) + ": nothing was joined.\n");
             EXPECT_TRUE(snapshot(folder.path()) == expected);
@@ -491,6 +503,12 @@ TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
          [&] { writefile(into / "file", ""); },
          "'" + (into / "file").string() + "' is not a folder: nothing was joined.\n"},
         {"two arguments",     " ../out ../out",                    [] {}, "Give no argument, or the one folder to join into: nothing was joined.\n"},
+        {"no hard links",     " " + shellword(into.string()),
+         [&] {
+             fs::create_directories(logs / "nolinks");
+             writefile(logs / "nolinks" / "ln", "#!/bin/sh\nexit 1\n");
+             fs::permissions(logs / "nolinks" / "ln", fs::perms(0755));
+         },                                                                 ""},
     };
     // clang-format on
     for (const std::string& shell : shells()) {
@@ -502,7 +520,10 @@ TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
             fs::create_directories(into);
             c.prepare();
             const std::map<std::string, std::string> before = snapshot(folder.path());
-            const ShellRun run = runscript(shell, script, "", c.argument);
+            const ShellRun run = runscript(
+                shell, script, "PATH=" + shellword((logs / "nolinks").string()) + ":\"$PATH\" ",
+                c.argument);
+            fs::remove_all(logs / "nolinks");
             if (c.message.empty()) {
                 EXPECT_EQ(run.exitcode, 0) << run.output;
                 EXPECT_EQ(readfile(into / "source.bin"), bytes) << run.output;
