@@ -411,8 +411,6 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
     }
 }
 
-// Lengths of 4 GiB and more are compared exactly, also in shells whose arithmetic is 32 bits
-// wide: a listed length that agrees with the piece's only modulo 2^32 is refused.
 // A folder or a file that appears under the target's name while the joined file is put in
 // place is neither joined into nor replaced: the join fails and leaves it and the pieces as
 // they were. The placing tool is held by strace while the test makes it appear; without hard
@@ -583,6 +581,9 @@ TEST_F(ShellJoinScript, JoinsFromAReadOnlyMediumIntoAnotherFolder) {
     }
 }
 
+// Lengths of 4 GiB and more are compared exactly, also in shells whose arithmetic is 32 bits
+// wide: a listed length that agrees with the piece's only modulo 2^32 is refused.
+// wc's count is read also where it stands among blanks and leading zeros, as some print it.
 TEST(ShellJoinLengths, AreComparedExactlyPast4GiB) {
     const std::int64_t big = (std::int64_t{1} << 32) + 5;
     const std::string hash(64, 'a');
@@ -590,22 +591,31 @@ TEST(ShellJoinLengths, AreComparedExactlyPast4GiB) {
     const struct {
         std::int64_t length;
         std::vector<ShellPiece> pieces;
+        bool padded; // wc prints its count among blanks and with a leading zero
         const char* message;
     } cases[] = {
-        {big, {{"p.0", 5, hash}},                       "Piece 'p.0' holds 4294967301 bytes instead of 5"},
-        {5,   {{"p.0", big, hash}},                     "Piece 'p.0' holds 5 bytes instead of 4294967301"},
-        {big, {{"p.0", big, hash}, {"p.1", 1, hash}},   "Piece 'p.1' is missing"},
+        {big, {{"p.0", 5, hash}},                     false, "Piece 'p.0' holds 4294967301 bytes instead of 5"},
+        {5,   {{"p.0", big, hash}},                   false, "Piece 'p.0' holds 5 bytes instead of 4294967301"},
+        {big, {{"p.0", big, hash}, {"p.1", 1, hash}}, false, "Piece 'p.1' is missing"},
+        {big, {{"p.0", 5, hash}},                     true,  "Piece 'p.0' holds 4294967301 bytes instead of 5"},
+        {big, {{"p.0", big, hash}, {"p.1", 1, hash}}, true,  "Piece 'p.1' is missing"},
     };
     // clang-format on
+    TempFolder tools;
+    writefile(tools / "wc",
+              "#!/bin/sh\nprintf ' \\t0%s \\n' \"$(" + commandpath("wc").string() + " \"$@\")\"\n");
+    fs::permissions(tools / "wc", fs::perms(0755));
     for (const std::string& shell : shells()) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(shell + ": " + c.message);
+            SCOPED_TRACE(shell + ": " + c.message + (c.padded ? ", padded" : ""));
             TempFolder scratch;
             writefile(scratch / "p.0", "");
             fs::resize_file(scratch / "p.0", static_cast<std::uintmax_t>(c.length));
             writefile(scratch / "join.sh", shell_join_script({"joined", c.pieces, false}));
+            const std::string path =
+                c.padded ? "PATH=" + shellword(tools.path().string()) + ":\"$PATH\" " : "";
             const ShellRun run =
-                runshell(shell + " " + shellword((scratch / "join.sh").string()) + " 2>&1");
+                runshell(path + shell + " " + shellword((scratch / "join.sh").string()) + " 2>&1");
             EXPECT_EQ(run.exitcode, 1) << run.output;
             EXPECT_EQ(run.output, std::string(c.message) + ": nothing was joined.\n");
         }
