@@ -24,7 +24,8 @@ struct ShellJoin {
 
 // A line that every join script of this program holds as its second line, and no other file
 // is likely to: it tells a script of ours, which a run may replace, from a user's own file.
-constexpr std::string_view join_script_mark = "# Vodadu join script: checks each piece, then joins them.";
+constexpr std::string_view join_script_mark =
+    "# Vodadu join script: checks each piece, then joins them.";
 
 // Takes the join target; gives the script's file name, the target followed by ".sh".
 std::string shell_script_name(std::string_view target);
@@ -45,7 +46,8 @@ std::string single_quoted_word(std::string_view text);
 // and SIGHUP (one line). It joins into a temporary file .vodadu-join.PID of the folder joined
 // into, put in place under the target's name only once it holds the sum of the lengths, by a
 // hard link that never replaces a file (where the file system has none, mv over an empty file
-// made exclusively under that name), and checked to be the target afterwards. A temporary file of an earlier join whose process is gone is removed
-// first. With delete_after_join it deletes the pieces and itself only after that; a piece that
-// cannot be deleted is reported and is no failure.
+// made exclusively under that name), and checked to be the target afterwards. A temporary
+// file of an earlier join whose process is gone is removed first. With delete_after_join it
+// deletes the pieces and itself only after that; a piece that cannot be deleted is reported
+// and is no failure.
 std::string shell_join_script(const ShellJoin& join);
