@@ -575,6 +575,13 @@ TEST_F(ShellJoinScript, JoinsFromAReadOnlyMediumIntoAnotherFolder) {
         EXPECT_EQ(refused.output, "This folder is read-only: nothing was joined. Name another "
                                   "folder to join into: sh '" +
                                       script.string() + "' FOLDER\n");
+        const ShellRun intomedium =
+            runscript(shell, script, "", " " + shellword((folder / "mnt").string()));
+        EXPECT_EQ(intomedium.exitcode, 1);
+        EXPECT_NE(intomedium.output.find("' cannot be created in '" + (folder / "mnt").string() +
+                                         "': nothing was joined.\n"),
+                  std::string::npos)
+            << intomedium.output;
         EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
         EXPECT_TRUE(fs::is_empty("out"));
         EXPECT_TRUE(snapshot(folder / "mnt") == medium);
