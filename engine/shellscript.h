@@ -14,7 +14,7 @@ struct ShellPiece {
     std::string sha256;  // 64 lower-case hex digits
 };
 
-// What one join script does: joins the pieces into the target, in the script's own folder,
+// What one join script does: joins the pieces of the script's own folder into the target,
 // and with delete_after_join removes the pieces and the script afterwards.
 struct ShellJoin {
     std::string target;
@@ -24,7 +24,8 @@ struct ShellJoin {
 
 // A line that every join script of this program holds as its second line, and no other file
 // is likely to: it tells a script of ours, which a run may replace, from a user's own file.
-constexpr std::string_view join_script_mark = "# Vodadu join script: checks each piece, then joins them.";
+constexpr std::string_view join_script_mark =
+    "# Vodadu join script: checks each piece, then joins them.";
 
 // Takes the join target; gives the script's file name, the target followed by ".sh".
 std::string shell_script_name(std::string_view target);
@@ -33,12 +34,20 @@ std::string shell_script_name(std::string_view target);
 // written as '\'', so that the shell expands nothing in it.
 std::string single_quoted_word(std::string_view text);
 
-// Takes a join; gives the script's whole text (LF line ends, POSIX sh only). The script goes
-// to its own folder first. It stops with a message naming the cause and a non-zero status,
-// having changed nothing, when the target exists already (also as a dangling link), when a
-// piece is missing, holds another number of bytes or another SHA-256 (checked with
-// sha256sum, shasum -a 256 or openssl dgst -sha256, whichever is found first; with none it
-// says so and checks lengths only), or when the joined file cannot be written whole. It joins
-// into a temporary file of the same folder, renamed to the target only once it holds the
-// sum of the lengths, and deletes (when asked to) only after that rename.
+// Takes a join; gives the script's whole text (LF line ends, POSIX sh only). The script reads
+// the pieces from its own folder and writes the joined file there, or into the folder given
+// as its one argument. It stops with a message naming the cause and status 1, having changed
+// nothing, when the target exists already there (also as a dangling link), when that folder
+// cannot be written (without the argument: one line saying so and how to name another),
+// when a piece is missing, holds another number of bytes (compared as decimal strings, so
+// that no shell's 32-bit arithmetic wraps) or another SHA-256 (checked with sha256sum,
+// shasum -a 256 or openssl dgst -sha256, whichever is found first; with none it says so and
+// checks lengths only), when the joined file cannot be written whole, or on SIGINT, SIGTERM
+// and SIGHUP (one line). It joins into a temporary file .vodadu-join.PID of the folder joined
+// into, put in place under the target's name only once it holds the sum of the lengths, by a
+// hard link that never replaces a file (where the file system has none, mv over an empty file
+// made exclusively under that name), and checked to be the target afterwards. A temporary
+// file of an earlier join whose process is gone is removed first. With delete_after_join it
+// deletes the pieces and itself only after that; a piece that cannot be deleted is reported
+// and is no failure.
 std::string shell_join_script(const ShellJoin& join);

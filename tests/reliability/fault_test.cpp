@@ -360,7 +360,7 @@ TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
     // output. The source's name is chosen so that a limit in blocks of 512 bytes (sh counts
     // so) lets the run write its S.sh but not appendbatch its longer one.
     std::string name = "x.bin";
-    while (scriptlengths(name).first / 512 == scriptlengths(name).second / 512 ||
+    while (scriptlengths(name).second <= (scriptlengths(name).first / 512 + 1) * 512 ||
            scriptlengths(name).first % 512 == 0)
         name = "x" + name;
     const std::string limit = std::to_string(scriptlengths(name).first / 512 + 1);

@@ -1,7 +1,10 @@
+// Running commands of the POSIX shell from the tests: to the end, or in the background.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // What a command of the POSIX shell gave back.
 struct ShellRun {
@@ -16,3 +19,26 @@ std::string shellword(std::string_view text);
 // Takes a command line of the POSIX shell; runs it and gives its standard output and how it
 // ended. Throws std::runtime_error naming the command when it cannot be started.
 ShellRun runshell(const std::string& command);
+
+// A command line of the POSIX shell running in the background in a process group of its
+// own, every signal at its default action (as a terminal's foreground job has them), its
+// standard output and error going to a file. Signals go to the whole group, as a terminal
+// sends them. The group is killed when the object goes while it still runs.
+class ShellProcess {
+public:
+    // Throws std::runtime_error naming the command when it cannot be started.
+    ShellProcess(const std::string& command, const std::filesystem::path& output);
+    ShellProcess(const ShellProcess&) = delete;
+    ShellProcess& operator=(const ShellProcess&) = delete;
+    ~ShellProcess();
+
+    void signal_group(int signal) const;
+
+    // Waits for the command to end; gives how it ended and what it wrote.
+    ShellRun wait();
+
+private:
+    pid_t pid_;
+    bool ended_ = false;
+    std::filesystem::path output_;
+};
