@@ -124,36 +124,6 @@ void write_run_text(ScratchFolder& scratch, int number, const std::string& bytes
     }
 }
 
-// Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
-// them into place. Every old file of those names goes first, so that a run stopped among the
-// renames leaves a set with pieces missing, which a batch file never joins into a file of
-// the right length, and never one that mixes new pieces with old ones.
-void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
-                  const fs::path& source) {
-    std::vector<bool> existing(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        existing[i] = check_output_name(targets[i], source);
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (std::error_code error; existing[i] && !fs::remove(targets[i], error) && error)
-            throw FileFailure(targets[i], "cannot replace: " + error.message());
-    // Each name was checked just now and is free: a file that another program puts there
-    // meanwhile is replaced by the rename, never written through.
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        scratch.rename_entry(static_cast<int>(i), targets[i]);
-}
-
-// Takes the run's batch file (or join script) and the source; removes a file of that name
-// left by an earlier run, so that a run that stops early leaves no batch file that would join
-// its new pieces with old ones. One that is the source itself stays, for the run to refuse.
-void removeoldbatch(const fs::path& batch, const fs::path& source) {
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(batch, error)) || same_file_at(batch, source))
-        return;
-    if (!fs::remove(batch, error) && error)
-        throw SevereFailure(batch,
-                            "cannot remove the batch file of an earlier run: " + error.message());
-}
-
 // Takes the run's folder, the piece base and the piece count; gives the pieces' paths.
 std::vector<fs::path> piecepaths(const fs::path& folder, const std::string& base, int count) {
     std::vector<fs::path> paths;
@@ -200,11 +170,10 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         const int count = static_cast<int>(partcount);
         std::vector<fs::path> outputs = piecepaths(state.folder, state.piecename, count);
         outputs.push_back(state.folder / (basenameof(sourcepath) + ".bat"));
-        removeoldbatch(outputs.back(), sourcefile);
-        if (with_shell_script) {
+        if (with_shell_script)
             outputs.push_back(state.folder / shell_script_name(basenameof(sourcepath)));
-            removeoldbatch(outputs.back(), sourcefile);
-        }
+        // What a run ended during its placement left here is put right first.
+        finish_ended_runs(state.folder);
         // A name that cannot take its output is found before anything is written.
         for (const fs::path& output : outputs)
             check_output_name(output, sourcefile);
@@ -224,11 +193,12 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
             write_run_text(scratch, count + 1, run_shell_script(state, false), outputs, run);
             make_file_executable(scratch.entry(count + 1), outputs.back());
         }
+        run.keep_piece(scratch.write_record(outputs), 0);
         // Done means on the disk: a file that cannot get there fails the run before anything
         // is put in place.
         flush_run_files(run, state, scratch.entry(0).parent_path(), outputs);
         checksourceunchanged(source, opened);
-        placeoutputs(scratch, outputs, sourcefile);
+        scratch.place(outputs, sourcefile, [&run] { run.between_rounds(); });
         run.flush_names(lock);
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
@@ -255,7 +225,8 @@ void appendbatch(const SplitState& state) {
         write_whole_file(batch, batchtext, state.source);
         return;
     }
-    // Both files are written aside first, so that a failure leaves both as they were.
+    // Both files are written aside first and placed in one step, so that a failure (or the
+    // end of the program) leaves both as they were, or both new.
     const fs::path script = state.folder / shell_script_name(state.basename);
     check_output_name(batch, state.source);
     check_output_name(script, state.source);
@@ -263,6 +234,5 @@ void appendbatch(const SplitState& state) {
     scratch.write_text_entry(0, batchtext, batch);
     scratch.write_text_entry(1, run_shell_script(state, true), script);
     make_file_executable(scratch.entry(1), script);
-    scratch.move_into_place(0, batch, state.source);
-    scratch.move_into_place(1, script, state.source);
+    scratch.place({batch, script}, state.source, {});
 }

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -161,6 +162,15 @@ bool injected(const fs::path& trace) {
     return fs::exists(trace) && readfile(trace).find("INJECTED") != std::string::npos;
 }
 
+// Takes a folder; gives every name in it with the bytes of the file ("folder" for a folder).
+std::map<std::string, std::string> folderbytes(const fs::path& in) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(in))
+        files[entry.path().filename().string()] =
+            entry.is_directory() ? "folder" : readfile(entry.path());
+    return files;
+}
+
 // Gives true when strace can trace a process here at all (ptrace may be refused).
 bool stracecantrace() {
     return runshell("strace -qq -o /dev/null true 2>&1").exitcode == 0;
@@ -247,17 +257,19 @@ TEST_F(Faults, AFileSystemThatCannotReserveSpaceStillSplitsExactly) {
     }
 }
 
-TEST_F(Faults, AFailedRunLeavesNoBatchFileOfAnEarlierRun) {
+TEST_F(Faults, AFailedRunLeavesTheEarlierRunAsItWas) {
     // The earlier run cut the same source into three pieces; the failing one into two, so
     // that its first piece joined with the old ones would give a wrong file.
     ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
+    const auto before = folderbytes(run);
     const fs::path trace = folder / "trace";
     const DriverRun got = drive(stracewith("splice:error=ENOSPC:when=2", "", trace),
                                 {"number", "2", source.string(), "p"});
     if (!injected(trace) && !stracecantrace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-    expectnothinglost(got, severe);
+    EXPECT_EQ(got.exitcode, severe) << got.output;
+    EXPECT_TRUE(folderbytes(run) == before) << got.output;
 }
 
 TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
@@ -270,18 +282,102 @@ TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
     }
 }
 
-TEST_F(Faults, ARenameThatFailsAmongThePiecesLeavesNoBatchFileAndNoScratchFolder) {
-    // The third of the renames into place fails: the two pieces already there stay, a set
-    // that no batch file joins; the entries not yet moved go with the scratch folder.
-    const fs::path trace = folder / "trace";
-    const DriverRun got = drive(stracewith("renameat:error=EIO:when=3", "", trace),
-                                {"number", "3", source.string(), "p"});
-    if (!injected(trace) && !stracecantrace())
-        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
-    ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-    expectnothinglost(got, severe);
-    EXPECT_NE(got.outcome.find("p.2"), std::string::npos) << got.outcome;
-    EXPECT_EQ(got.files, (std::set<std::string>{"p.0", "p.1"})) << got.output;
+TEST_F(Faults, ARenameThatFailsPutsBackWhatWasMoved) {
+    // An earlier run of three pieces with its delete lines; the failing one makes two, and
+    // its placement renames four old files aside, then four new ones into place.
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
+    const auto before = folderbytes(run);
+    for (const int when : {1, 3, 4, 5, 8}) {
+        SCOPED_TRACE("rename " + std::to_string(when));
+        const fs::path trace = folder / "trace";
+        const DriverRun got =
+            drive(stracewith("renameat2:error=EIO:when=" + std::to_string(when), "", trace),
+                  {"number", "2", source.string(), "p"});
+        if (!injected(trace) && !stracecantrace())
+            GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+        ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
+        EXPECT_EQ(got.exitcode, severe) << got.output;
+        EXPECT_NE(got.outcome.find("cannot put in place"), std::string::npos) << got.outcome;
+        EXPECT_TRUE(folderbytes(run) == before) << got.output;
+    }
+}
+
+TEST_F(Faults, AnOldPieceThatCannotBeReplacedIsFoundBeforeAnythingMoves) {
+    // An immutable file needs a file system that keeps the flag: the build tree's, not a
+    // tmpfs that the temporary folder may be on.
+    const fs::path in = fs::path(VODADU_EXT4_FOLDER) / "immutable";
+    fs::remove_all(in);
+    fs::create_directories(in);
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
+    ASSERT_EQ(runshell("chattr +i " + shellword((in / "p.2").string()) + " 2>&1").exitcode, 0)
+        << "chattr +i does not work in " << in;
+    const auto before = folderbytes(in);
+    writefile(source, randombytes(30000, 8));
+    const DriverRun got = drive("", {"number", "3", source.string(), "p"}, false, "", in);
+    runshell("chattr -i " + shellword((in / "p.2").string()));
+    EXPECT_EQ(got.exitcode, severe) << got.output;
+    EXPECT_NE(got.outcome.find("p.2': cannot replace"), std::string::npos) << got.outcome;
+    EXPECT_TRUE(folderbytes(in) == before) << got.output;
+    fs::remove_all(in);
+}
+
+TEST_F(Faults, AUsersOwnBatchFileStaysUntilTheRunIsComplete) {
+    // A folder holding deploy and the user's deploy.bat: a run that fails keeps it, only a
+    // complete one replaces it.
+    const fs::path deploy = run / "deploy";
+    writefile(deploy, bytes);
+    writefile(run / "deploy.bat", "@echo deploying\r\n");
+    const auto before = folderbytes(run);
+    const DriverRun limited =
+        drive("ulimit -f 16 &&", {"number", "3", deploy.string(), "p"}, false, "--oneline");
+    EXPECT_EQ(limited.exitcode, severe) << limited.output;
+    EXPECT_TRUE(folderbytes(run) == before) << limited.output;
+    const DriverRun complete = drive("", {"number", "3", deploy.string(), "p"}, false, "--oneline");
+    EXPECT_EQ(complete.exitcode, done) << complete.output;
+    EXPECT_NE(readfile(run / "deploy.bat"), before.at("deploy.bat"));
+    EXPECT_TRUE(readfile(deploy) == bytes);
+}
+
+TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
+    // An earlier run of three pieces with delete lines, then one of two pieces killed at its
+    // Nth rename: four old files aside and four new ones in place, then the delete lines'
+    // pair, two aside and two in place. The next run in the folder (of another source) finds
+    // the killed run's scratch folder and leaves its files as before it or as after it.
+    const fs::path other = folder / "in" / "other.bin";
+    writefile(other, randombytes(3000, 9));
+    const auto states = [&](const std::string& options) {
+        const fs::path in = folder / ("reference" + options);
+        fs::create_directory(in);
+        EXPECT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
+        EXPECT_EQ(drive("", {"number", "2", source.string(), "p"}, false, options, in).exitcode,
+                  done);
+        return folderbytes(in);
+    };
+    const auto oneline = states("--oneline"), deletes = states("");
+    for (int when = 1; when <= 12; ++when) {
+        SCOPED_TRACE("killed at rename " + std::to_string(when));
+        const fs::path in = folder / ("killed " + std::to_string(when));
+        fs::create_directory(in);
+        ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
+        const auto before = folderbytes(in);
+        const fs::path trace = folder / "trace";
+        const DriverRun killed = drive(
+            stracewith("renameat2:signal=KILL:when=" + std::to_string(when), "", trace),
+            {"number", "2", source.string(), "p"}, false, "", in);
+        const bool kill_came =
+            fs::exists(trace) && readfile(trace).find("killed by SIGKILL") != std::string::npos;
+        if (!kill_came && !stracecantrace())
+            GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << killed.output;
+        ASSERT_TRUE(kill_came) << "the kill missed its system call: " << killed.output;
+        const DriverRun next =
+            drive("", {"number", "3", other.string(), "q"}, false, "--oneline", in);
+        ASSERT_EQ(next.exitcode, done) << next.output;
+        auto after = folderbytes(in);
+        for (const char* name : {"q.0", "q.1", "q.2", "other.bin.bat", "other.bin.sh"})
+            EXPECT_EQ(after.erase(name), 1u) << name;
+        EXPECT_TRUE(after == before || after == oneline || after == deletes)
+            << "a mix of two runs, or a scratch folder left: " << next.output;
+    }
 }
 
 TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
@@ -294,8 +390,7 @@ TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
     EXPECT_EQ(got.exitcode, severe) << got.output;
-    EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos)
-        << got.outcome;
+    EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos) << got.outcome;
     EXPECT_TRUE(readfile(source) == bytes) << "the source changed";
 }
 

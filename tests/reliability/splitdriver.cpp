@@ -1,13 +1,14 @@
 // Runs one split as the window does, in the folder given, so that the fault tests can run
 // it under strace, ulimit, a small file system or a timeout, stop it or run two at once. Usage:
-//   splitdriver [--blocks] [--shrink] [--hold FILE] FOLDER size|number TEXT SOURCE PIECES
+//   splitdriver [--blocks] [--shrink] [--hold FILE] [--oneline] FOLDER size|number TEXT SOURCE
+//               PIECES
 //   splitdriver [--blocks] FOLDER unplanned PARTSIZE,PARTCOUNT,FILESIZE SOURCE PIECES
 // --blocks refuses the kernel's in-place copies (the block path); --shrink cuts the source to
 // half its length once the first piece is written; --hold makes FILE once the first piece is
-// written and waits until it is removed. Prints the outcome ("done N", "refused N",
-// "failed REASON", "severe WHAT", "appendfailed WHAT") and then every file of FOLDER, one a
-// line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4 severe, 5 when the delete
-// lines could not be added, 1 for a wrong call.
+// written and waits until it is removed; --oneline adds no delete lines. Prints the outcome ("done
+// N", "refused N", "failed REASON", "severe WHAT", "appendfailed WHAT") and then every file of
+// FOLDER, one a line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4 severe, 5 when the
+// delete lines could not be added, 1 for a wrong call.
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
 #include "support/kernelcopy.h"
@@ -28,6 +29,7 @@ namespace {
 struct Call {
     bool blocks = false;
     bool shrink = false;
+    bool oneline = false;
     std::string hold;
     std::string folder, mode, text, source, pieces;
 };
@@ -42,6 +44,8 @@ std::optional<Call> readcall(int argc, char** argv) {
             call.blocks = true;
         else if (option == "--shrink")
             call.shrink = true;
+        else if (option == "--oneline")
+            call.oneline = true;
         else if (option == "--hold" && i + 1 < argc)
             call.hold = argv[++i];
         else
@@ -111,7 +115,8 @@ int run(const Call& call) {
         return 4;
     }
     try {
-        appendbatch(state);
+        if (!call.oneline)
+            appendbatch(state);
     } catch (const FileFailure& failure) {
         std::cout << "appendfailed " << failure.what() << "\n";
         return 5;
