@@ -5,6 +5,7 @@
 #include "engine/filehandle.h"
 #include "engine/freespace.h"
 #include "engine/joinscript.h"
+#include "engine/shellscript.h"
 #include "engine/sizetext.h"
 #include "engine/utf8path.h"
 
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -109,6 +111,8 @@ enum class name_fault_kind {
     pieces_overwrite_source,
     joined_overwrites_piece,
     batch_overwrites_source,
+    script_overwrites_source,
+    script_overwrites_other_file,
     source_read_otherwise,
     pieces_read_otherwise,
     source_name_long,
@@ -116,10 +120,10 @@ enum class name_fault_kind {
     join_line_long,
 };
 
-// Takes what is wrong with the names; gives its refusal.
-Refusal name_fault_refusal(name_fault_kind fault) {
-    const auto refused = [](int number, const char* text, std::vector<SplitInput> marked) {
-        return refusal(number, text + std::string("\r\n") + cannotsplit, marked, marked.front());
+// Takes what is wrong with the names and the name of the file concerned; gives its refusal.
+Refusal name_fault_refusal(name_fault_kind fault, const std::string& name) {
+    const auto refused = [](int number, const std::string& text, std::vector<SplitInput> marked) {
+        return refusal(number, text + "\r\n" + cannotsplit, marked, marked.front());
     };
     const std::vector<SplitInput> pieces{SplitInput::pieces};
     switch (fault) {
@@ -129,6 +133,12 @@ Refusal name_fault_refusal(name_fault_kind fault) {
         return refused(12, "The joined file would overwrite one of the pieces.", pieces);
     case name_fault_kind::batch_overwrites_source:
         return refused(12, "The join batch file would overwrite the file to split.", pieces);
+    case name_fault_kind::script_overwrites_source:
+        return refused(12, "The join script would overwrite the file to split.", pieces);
+    case name_fault_kind::script_overwrites_other_file:
+        return refused(12,
+                       "The join script would overwrite " + name + ", which is not a join script.",
+                       pieces);
     case name_fault_kind::source_read_otherwise:
         return refused(
             14, "Windows would read the name of the file to split as another file or a device.",
@@ -180,6 +190,13 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
     }
     if (overwrites(target + ".bat"))
         return name_fault_kind::batch_overwrites_source;
+    const std::string script = shell_script_name(target);
+    if (overwrites(script))
+        return name_fault_kind::script_overwrites_source;
+    // Another program's file of that name (a user's own deploy.sh) is never replaced.
+    if (std::error_code missing; fs::exists(fs::symlink_status(folder / script, missing)) &&
+                                 !is_own_join_script(folder / script))
+        return name_fault_kind::script_overwrites_other_file;
     // Found now rather than when the run creates the file, after all the pieces before it.
     const std::size_t longest = longest_name_here(folder);
     if ((target + ".bat").size() > longest)
@@ -244,13 +261,31 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
                                std::string(cannotsplit));
     const int count = static_cast<int>(plan.partcount);
     if (const auto fault = name_fault_of(settings, count))
-        return name_fault_refusal(*fault);
+        return name_fault_refusal(*fault, shell_script_name(basenameof(settings.sourcepath)));
     if (auto refused = free_space_refusal(settings, plan))
         return *refused;
     return plan;
 }
 
 } // namespace
+
+bool is_own_join_script(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return false;
+    try {
+        const FileHandle script(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        const auto length = static_cast<std::size_t>(script.status().st_size);
+        std::string start(std::min<std::size_t>(length, 512), '\0');
+        script.readexactly(start.data(), start.size());
+        const std::size_t second = start.find('\n');
+        return second != std::string::npos &&
+               start.compare(second + 1, join_script_mark.size() + 1,
+                             std::string(join_script_mark) + "\n") == 0;
+    } catch (const FileFailure&) {
+        return false;
+    }
+}
 
 PlanOutcome makeplan(const SplitSettings& settings, SplitState& state) {
     if (auto refused = checksettings(settings))

@@ -3,6 +3,7 @@
 
 #include "engine/splitstate.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -47,6 +48,11 @@ struct PlanFailure {
 };
 
 using PlanOutcome = std::variant<SplitPlan, Refusal, PlanFailure>;
+
+// Takes the path of a file; gives true when it is a join script that this program wrote (a
+// regular file whose second line is join_script_mark), which a run may replace; false for
+// anything else, a missing file included.
+bool is_own_join_script(const std::filesystem::path& path);
 
 // Takes the settings; checks them in their fixed order against the source file and the
 // current folder, and gives the plan, a refusal or a failure. Only a plan is stored in

@@ -10,6 +10,7 @@
 #include "engine/scratchfolder.h"
 #include "engine/shelljoinrun.h"
 #include "engine/shellscript.h"
+#include "engine/splitplan.h"
 #include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
@@ -124,6 +125,14 @@ void write_run_text(ScratchFolder& scratch, int number, const std::string& bytes
     }
 }
 
+// Takes the name of the run's join script; refuses (FileFailure naming it) a file of that name
+// that is not a join script of this program, which is never replaced.
+void refuse_other_script(const fs::path& script) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(script, error)) && !is_own_join_script(script))
+        throw FileFailure(script, "is not a join script of this program");
+}
+
 // Takes the run's folder, the piece base and the piece count; gives the pieces' paths.
 std::vector<fs::path> piecepaths(const fs::path& folder, const std::string& base, int count) {
     std::vector<fs::path> paths;
@@ -177,6 +186,8 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         // A name that cannot take its output is found before anything is written.
         for (const fs::path& output : outputs)
             check_output_name(output, sourcefile);
+        if (with_shell_script)
+            refuse_other_script(outputs.back());
         ScratchFolder scratch(state.folder);
         std::optional<PieceHashPool> hashes;
         if (with_shell_script)
@@ -230,6 +241,7 @@ void appendbatch(const SplitState& state) {
     const fs::path script = state.folder / shell_script_name(state.basename);
     check_output_name(batch, state.source);
     check_output_name(script, state.source);
+    refuse_other_script(script);
     ScratchFolder scratch(state.folder);
     scratch.write_text_entry(0, batchtext, batch);
     scratch.write_text_entry(1, run_shell_script(state, true), script);

@@ -321,7 +321,7 @@ TEST_F(Faults, AnOldPieceThatCannotBeReplacedIsFoundBeforeAnythingMoves) {
     fs::remove_all(in);
 }
 
-TEST_F(Faults, AUsersOwnBatchFileStaysUntilTheRunIsComplete) {
+TEST_F(Faults, AUsersOwnJoinFilesStayUntilTheRunIsCompleteOrForEver) {
     // A folder holding deploy and the user's deploy.bat: a run that fails keeps it, only a
     // complete one replaces it.
     const fs::path deploy = run / "deploy";
@@ -336,6 +336,17 @@ TEST_F(Faults, AUsersOwnBatchFileStaysUntilTheRunIsComplete) {
     EXPECT_EQ(complete.exitcode, done) << complete.output;
     EXPECT_NE(readfile(run / "deploy.bat"), before.at("deploy.bat"));
     EXPECT_TRUE(readfile(deploy) == bytes);
+    // The user's deploy.sh is never replaced: the plan refuses it, and a run handed it
+    // anyway writes nothing.
+    writefile(run / "deploy.sh", "#!/bin/sh\nscp deploy host:\n");
+    const auto kept = folderbytes(run);
+    EXPECT_EQ(drive("", {"number", "3", deploy.string(), "p"}).outcome, "refused 12");
+    const DriverRun unplanned = drive("", {"unplanned", "10000,3,30000", deploy.string(), "p"});
+    EXPECT_EQ(unplanned.exitcode, severe) << unplanned.output;
+    EXPECT_NE(unplanned.outcome.find("deploy.sh': is not a join script of this program"),
+              std::string::npos)
+        << unplanned.outcome;
+    EXPECT_TRUE(folderbytes(run) == kept);
 }
 
 TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
@@ -361,9 +372,9 @@ TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
         ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
         const auto before = folderbytes(in);
         const fs::path trace = folder / "trace";
-        const DriverRun killed = drive(
-            stracewith("renameat2:signal=KILL:when=" + std::to_string(when), "", trace),
-            {"number", "2", source.string(), "p"}, false, "", in);
+        const DriverRun killed =
+            drive(stracewith("renameat2:signal=KILL:when=" + std::to_string(when), "", trace),
+                  {"number", "2", source.string(), "p"}, false, "", in);
         const bool kill_came =
             fs::exists(trace) && readfile(trace).find("killed by SIGKILL") != std::string::npos;
         if (!kill_came && !stracecantrace())
