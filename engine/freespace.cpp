@@ -1,11 +1,8 @@
 // The space a run needs, counted in the blocks of its folder's file system.
 #include "engine/freespace.h"
 
-#include "engine/splitrun.h"
-
-std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder, double partsize,
-                                            int partcount, std::int64_t filesize,
-                                            std::size_t batchbytes) {
+std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder,
+                                            const std::vector<split_output>& outputs) {
     const std::optional<folder_disk_space> disk = disk_space_of_folder(folder);
     if (!disk || disk->block_bytes <= 0)
         return std::nullopt;
@@ -15,10 +12,7 @@ std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder,
     };
     space_for_run space;
     space.free_bytes = disk->free_bytes;
-    for (int i = 0; i < partcount; ++i) {
-        const PieceRange range = piecerange(i, partcount, partsize, filesize);
-        space.needed_bytes += inblocks(range.last - range.first + 1);
-    }
-    space.needed_bytes += inblocks(static_cast<std::int64_t>(batchbytes));
+    for (const split_output& output : outputs)
+        space.needed_bytes += inblocks(output.length());
     return space;
 }

@@ -1,10 +1,12 @@
 // The disk space a plan needs in the folder of its run, and the space free there.
 #pragma once
 
+#include "engine/planoutputs.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string_view>
+#include <vector>
 
 // The free space of the run folder's file system against what the run would write there.
 struct space_for_run {
@@ -23,10 +25,8 @@ struct folder_disk_space {
 // clusters on Windows), or nothing when the file system cannot tell.
 std::optional<folder_disk_space> disk_space_of_folder(const std::filesystem::path& folder);
 
-// Takes the run folder, the plan (piece size, piece count, source length) and the length
-// of the batch file; gives the space free for this user on the folder's file system and the
-// space the pieces and the batch file take there, each rounded up to whole blocks. Gives
-// nothing when the file system cannot tell, so that the run itself finds out.
-std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder, double partsize,
-                                            int partcount, std::int64_t filesize,
-                                            std::size_t batchbytes);
+// Takes the run folder and the plan's outputs; gives the space free for this user on the
+// folder's file system and the space the outputs take there, each rounded up to whole
+// blocks. Gives nothing when the file system cannot tell, so that the run itself finds out.
+std::optional<space_for_run> space_for_plan(const std::filesystem::path& folder,
+                                            const std::vector<split_output>& outputs);

@@ -164,63 +164,51 @@ std::size_t longest_name_here(const fs::path& folder) {
     return static_cast<std::size_t>(here > 0 ? std::min(here, windowslongest) : windowslongest);
 }
 
-// Takes the settings and the piece count; gives what is wrong with the names of the files
+// Takes the settings and the plan's outputs; gives what is wrong with the names of the files
 // that the run and the batch file would write, if anything: a name that Windows reads as
-// another, a run that would write onto the source or a join onto a piece, a name longer
-// than the folder takes, or a join line longer than the interpreter reads.
-std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int count) {
-    const std::string piecebase = basenameof(settings.piecespath);
+// another, a run that would write onto the source, a join onto a piece or a join script over
+// another program's file, a name longer than the folder takes, or a join line longer than
+// the interpreter reads.
+std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
+                                             const std::vector<split_output>& outputs,
+                                             const fs::path& folder) {
+    using kind = split_output::kind;
     const std::string target = basenameof(settings.sourcepath);
     if (windows_reads_otherwise(target))
         return name_fault_kind::source_read_otherwise;
-    if (windows_reads_otherwise(piecefilename(piecebase, 0)))
+    if (windows_reads_otherwise(outputs.front().name))
         return name_fault_kind::pieces_read_otherwise;
-    std::error_code error;
-    const fs::path folder = fs::current_path(error);
     const fs::path source = path_from_utf8(settings.sourcepath);
-    const auto overwrites = [&](const std::string& name) {
-        return same_file_at(folder / name, source);
-    };
-    for (int i = 0; i < count; ++i) {
-        const std::string piece = piecefilename(piecebase, i);
-        if (overwrites(piece))
-            return name_fault_kind::pieces_overwrite_source;
-        if (sameignoringcase(piece, target))
+    for (const split_output& output : outputs) {
+        if (same_file_at(folder / output.name, source))
+            return output.what == kind::piece        ? name_fault_kind::pieces_overwrite_source
+                   : output.what == kind::batch_file ? name_fault_kind::batch_overwrites_source
+                                                     : name_fault_kind::script_overwrites_source;
+        if (output.what == kind::piece && sameignoringcase(output.name, target))
             return name_fault_kind::joined_overwrites_piece;
     }
-    if (overwrites(target + ".bat"))
-        return name_fault_kind::batch_overwrites_source;
-    const std::string script = shell_script_name(target);
-    if (overwrites(script))
-        return name_fault_kind::script_overwrites_source;
     // Another program's file of that name (a user's own deploy.sh) is never replaced.
-    if (std::error_code missing; fs::exists(fs::symlink_status(folder / script, missing)) &&
-                                 !is_own_join_script(folder / script))
+    const fs::path script = folder / outputs.back().name;
+    if (std::error_code missing;
+        fs::exists(fs::symlink_status(script, missing)) && !is_own_join_script(script))
         return name_fault_kind::script_overwrites_other_file;
     // Found now rather than when the run creates the file, after all the pieces before it.
     const std::size_t longest = longest_name_here(folder);
-    if ((target + ".bat").size() > longest)
-        return name_fault_kind::source_name_long;
-    if (piecefilename(piecebase, count - 1).size() > longest)
-        return name_fault_kind::piece_names_long;
-    if (joinline(piecebase, target, count).size() > longestline)
+    for (const split_output& output : outputs)
+        if (output.name.size() > longest)
+            return output.what == kind::piece ? name_fault_kind::piece_names_long
+                                              : name_fault_kind::source_name_long;
+    const int count = static_cast<int>(outputs.size()) - 2;
+    if (joinline(basenameof(settings.piecespath), target, count).size() > longestline)
         return name_fault_kind::join_line_long;
     return std::nullopt;
 }
 
-// Takes the settings and an accepted plan; gives the refusal when the run folder's file
-// system has less free space than the pieces and the batch file need. A piece of an earlier
-// run that the new one replaces is counted as taken: it goes only when the new one is whole.
-std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
-    std::error_code error;
-    const fs::path folder = fs::current_path(error);
-    if (error)
-        return std::nullopt;
-    const int count = static_cast<int>(plan.partcount);
-    const std::string batch =
-        join_batch_text(basenameof(settings.piecespath), basenameof(settings.sourcepath), count);
-    const auto space =
-        space_for_plan(folder, plan.partsize, count, std::llround(plan.filesize), batch.size());
+// Takes an accepted plan and the outputs' folder; gives the refusal when the folder's file
+// system has less free space than the run's outputs need. A piece of an earlier run that the
+// new one replaces is counted as taken: it goes only when the new one is whole.
+std::optional<Refusal> free_space_refusal(const SplitPlan& plan, const fs::path& folder) {
+    const auto space = space_for_plan(folder, plan.outputs);
     if (!space || space->free_bytes >= space->needed_bytes)
         return std::nullopt;
     return oninput(16,
@@ -230,10 +218,11 @@ std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const S
                    SplitInput::pieces);
 }
 
-// Takes the settings and the source length; gives the plan or the refusal that follows
-// from the length.
-std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize) {
-    SplitPlan plan{filesize, 0, 0, 0};
+// Takes the settings, the source length and the outputs' folder; gives the plan or the
+// refusal that follows from the length.
+std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize,
+                                         const fs::path& folder) {
+    SplitPlan plan{filesize, 0, 0, 0, {}};
     if (settings.mode == SplitMode::size) {
         plan.partsize = *numericvalue(settings.sizetext) * 1024;
         if (filesize <= plan.partsize) {
@@ -259,15 +248,24 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
     if (plan.partsize < 100)
         return refusal(11, "A file can not be split in parts less than 100 bytes.\r\n" +
                                std::string(cannotsplit));
-    const int count = static_cast<int>(plan.partcount);
-    if (const auto fault = name_fault_of(settings, count))
-        return name_fault_refusal(*fault, shell_script_name(basenameof(settings.sourcepath)));
-    if (auto refused = free_space_refusal(settings, plan))
+    plan.outputs =
+        plan_outputs(basenameof(settings.piecespath), basenameof(settings.sourcepath),
+                     plan.partsize, static_cast<int>(plan.partcount), std::llround(filesize));
+    if (const auto fault = name_fault_of(settings, plan.outputs, folder))
+        return name_fault_refusal(*fault, plan.outputs.back().name);
+    if (auto refused = free_space_refusal(plan, folder))
         return *refused;
     return plan;
 }
 
 } // namespace
+
+SplitPlan plan_of(std::string_view sourcepath, std::string_view piecespath, double partsize,
+                  double partcount, double filesize) {
+    return {filesize, partsize, partcount, partsize,
+            plan_outputs(basenameof(piecespath), basenameof(sourcepath), partsize,
+                         static_cast<int>(partcount), std::llround(filesize))};
+}
 
 bool is_own_join_script(const fs::path& path) {
     std::error_code error;
@@ -287,14 +285,14 @@ bool is_own_join_script(const fs::path& path) {
     }
 }
 
-PlanOutcome makeplan(const SplitSettings& settings, SplitState& state) {
+PlanOutcome makeplan(const SplitSettings& settings, SplitState& state, const fs::path& folder) {
     if (auto refused = checksettings(settings))
         return *refused;
     const auto length = sourcelength(settings.sourcepath);
     if (const auto* failure = std::get_if<PlanFailure>(&length))
         return *failure;
     const double filesize = std::get<double>(length);
-    auto outcome = planfor(settings, filesize);
+    auto outcome = planfor(settings, filesize, folder.empty() ? fs::path(".") : folder);
     if (auto* refused = std::get_if<Refusal>(&outcome)) {
         refused->filesize = filesize;
         return *refused;

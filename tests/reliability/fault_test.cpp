@@ -420,7 +420,8 @@ TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) 
     } cases[] = {
         {3000000, refused}, // far too large
         {1050000, refused}, // 257 blocks with the batch file
-        {900000,  done},    // 75 + 75 + 70 blocks and the batch file's one
+        {1041600, refused}, // 256 blocks with the batch file, 257 with the join script
+        {900000,  done},    // 75 + 75 + 70 blocks and one each for the batch file and script
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -523,6 +524,8 @@ TEST_F(Faults, AFileNamedLikeAnOutputThatIsTheSourceIsNeverWritten) {
         {"piece is a hard link", "p.1", true},
         {"batch file is a symbolic link", "source.bin.bat", false},
         {"batch file is a hard link", "source.bin.bat", true},
+        {"join script is a symbolic link", "source.bin.sh", false},
+        {"join script is a hard link", "source.bin.sh", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

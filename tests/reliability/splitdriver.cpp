@@ -64,14 +64,10 @@ std::optional<Call> readcall(int argc, char** argv) {
 // Takes the call; plans the split as the window does, or reads the plan given.
 PlanOutcome plan(const Call& call, SplitState& state) {
     if (call.mode == "unplanned") {
-        SplitPlan given;
-        if (std::sscanf(call.text.c_str(), "%lf,%lf,%lf", &given.partsize, &given.partcount,
-                        &given.filesize) != 3)
+        double partsize = 0, partcount = 0, filesize = 0;
+        if (std::sscanf(call.text.c_str(), "%lf,%lf,%lf", &partsize, &partcount, &filesize) != 3)
             return PlanFailure{"unreadable plan '" + call.text + "'"};
-        state.partsize = given.partsize;
-        state.partcount = given.partcount;
-        state.filesize = given.filesize;
-        return given;
+        return plan_of(call.source, call.pieces, partsize, partcount, filesize);
     }
     const SplitMode mode = call.mode == "size" ? SplitMode::size : SplitMode::number;
     SplitSettings settings{mode, call.text, call.text, call.source, call.pieces};
@@ -89,6 +85,7 @@ void holdon(const std::string& file) {
 int run(const Call& call) {
     SplitState state;
     const PlanOutcome outcome = plan(call, state);
+    const auto* planned = std::get_if<SplitPlan>(&outcome);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         std::cout << "refused " << refused->number << "\n" << refused->message << "\n";
         return 2;
@@ -108,8 +105,7 @@ int run(const Call& call) {
             holdon(call.hold);
     };
     try {
-        splitfile(call.source, call.pieces, state.partsize, state.partcount, state.filesize, state,
-                  reports);
+        splitfile(call.source, call.pieces, *planned, ".", state, reports);
     } catch (const FileFailure& failure) {
         std::cout << "severe " << failure.what() << "\n";
         return 4;
