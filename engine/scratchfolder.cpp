@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,7 +37,8 @@ struct ScratchSlot {
 ScratchSlot slots[4];
 
 // The stages of a placement, as the slot keeps them.
-constexpr std::sig_atomic_t stage_none = 0, stage_moving = 1, stage_placed = 2, stage_kept = 3;
+constexpr std::sig_atomic_t stage_none = 0, stage_moving = 1, stage_placed = 2, stage_kept = 3,
+                            stage_emptied = 4;
 
 // A signal that came while files were being moved, taken once they are all where they go.
 volatile std::sig_atomic_t deferred_signal = 0;
@@ -65,7 +67,7 @@ void empty_scratch_slot(ScratchSlot& slot) {
     if (!slot.active)
         return;
     slot.active = 0;
-    if (slot.stage != stage_kept) {
+    if (slot.stage != stage_kept && slot.stage != stage_emptied) {
         char name[5] = "o";
         const bool placed = slot.stage == stage_placed;
         for (int i = 0; i < slot.entries; ++i) {
@@ -73,8 +75,9 @@ void empty_scratch_slot(ScratchSlot& slot) {
             ::unlinkat(slot.self, placed ? name : name + 1, 0);
         }
         ::unlinkat(slot.self, scratch_record_name.data(), 0);
-        ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
     }
+    if (slot.stage != stage_kept)
+        ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
     ::close(slot.self);
     ::close(slot.parent);
 }
@@ -225,6 +228,9 @@ void ScratchFolder::mark(placement_stage stage) {
     case placement_stage::kept:
         slot.stage = stage_kept;
         break;
+    case placement_stage::emptied:
+        slot.stage = stage_emptied;
+        break;
     }
     if (const int signal = deferred_signal; signal != 0 && !any_slot_moving()) {
         deferred_signal = 0;
@@ -240,12 +246,17 @@ bool check_output_name(const fs::path& target, const fs::path& source) {
             return false;
         throw FileFailure(target, "cannot query: " + systemreason(errno));
     }
+    // A source that is gone or cannot be queried cannot be written through this name; only a
+    // link needs its target's status besides its own.
     struct stat from {
     }, to{};
-    // A source that is gone or cannot be queried cannot be written through this name.
-    if (::stat(source.c_str(), &from) == 0 && ::stat(target.c_str(), &to) == 0 &&
-        same_file_status(from, to))
-        throw FileFailure(target, "is the file being split");
+    if (::stat(source.c_str(), &from) == 0) {
+        to.st_dev = makedev(name.stx_dev_major, name.stx_dev_minor);
+        to.st_ino = name.stx_ino;
+        if ((!S_ISLNK(name.stx_mode) || ::stat(target.c_str(), &to) == 0) &&
+            same_file_status(from, to))
+            throw FileFailure(target, "is the file being split");
+    }
     if (S_ISLNK(name.stx_mode))
         throw FileFailure(target, "is a symbolic link");
     if (!S_ISREG(name.stx_mode))

@@ -51,13 +51,16 @@ public:
     // even the way back fails, the scratch folder stays, for the next run to finish.
     void place(const std::vector<std::filesystem::path>& targets,
                const std::filesystem::path& source, const std::function<void()>& between);
+    // After place: takes the call between two removals (maybe empty); removes the old files
+    // and the record, so that only the empty folder is left to go with the object.
+    void remove_old_files(const std::function<void()>& between);
 
     // Undoes every placement under way, for Exit from an event pump between two renames: the
     // folder is as it was before the run, and then remove_scratch_folders removes the rest.
     static void undo_placements_under_way();
 
 private:
-    enum class placement_stage { moving, placed, rolled_back, kept };
+    enum class placement_stage { moving, placed, rolled_back, kept, emptied };
     // Takes the stage that a placement has reached; tells the ending of the folder (the
     // destructor, Exit and the signals, which wait while the files are moving) what to
     // remove: the new entries unless placed, the old files only once placed, nothing once
@@ -67,11 +70,13 @@ private:
     // gives false when that fails.
     bool roll_back(const std::vector<std::filesystem::path>& targets);
     // Marks the record: every old file is aside, the entries are being placed.
-    void mark_record_placing(const std::filesystem::path& named);
+    void mark_record_placing(const std::filesystem::path& named,
+                             const std::function<void()>& between);
 
     std::filesystem::path path_;
     int slot_;
     bool record_written_ = false;
+    std::vector<bool> existing_; // of the placement: which targets had an old file
     // The targets of the placement under way, or null.
     const std::vector<std::filesystem::path>* moving_ = nullptr;
 };

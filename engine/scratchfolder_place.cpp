@@ -6,7 +6,9 @@
 #include "engine/scratchfolder_system.h"
 #include "engine/utf8path.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -119,6 +121,22 @@ void finish_ended_run(const fs::path& folder, const fs::path& scratch) {
     remove_ended_scratch_folder(scratch);
 }
 
+// Takes an open file, the name to give a failure and the call between two rounds (maybe
+// empty); forces the file to the disk on a thread of its own, making the call meanwhile:
+// a flush waits for what other programs left waiting on the same disk.
+void flush_pumping(const FileHandle& file, const fs::path& named,
+                   const std::function<void()>& between) {
+    if (!between) {
+        flush_file_data(file, named);
+        return;
+    }
+    std::future<void> flushed =
+        std::async(std::launch::async, [&file, &named] { flush_file_data(file, named); });
+    while (flushed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        between();
+    flushed.get();
+}
+
 // The scratch folders whose entries are being placed.
 std::vector<ScratchFolder*> placements_under_way;
 
@@ -139,12 +157,13 @@ FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
     }
 }
 
-void ScratchFolder::mark_record_placing(const fs::path& named) {
+void ScratchFolder::mark_record_placing(const fs::path& named,
+                                        const std::function<void()>& between) {
     try {
         FileHandle file(path_ / scratch_record_name, O_WRONLY | O_NOFOLLOW);
         file.move_to_offset(static_cast<std::int64_t>(scratch_record_phase_offset));
         file.writeall("P");
-        flush_file_data(file, named);
+        flush_pumping(file, named, between);
         file.close();
     } catch (const FileFailure& failure) {
         throw FileFailure(named, failure.reason());
@@ -153,19 +172,24 @@ void ScratchFolder::mark_record_placing(const fs::path& named) {
 
 void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& source,
                           const std::function<void()>& between) {
-    std::vector<bool> existing;
-    for (const fs::path& target : targets)
-        existing.push_back(check_output_name(target, source));
+    const auto pump = [&between] {
+        if (between)
+            between();
+    };
+    existing_.clear();
+    for (const fs::path& target : targets) {
+        existing_.push_back(check_output_name(target, source));
+        pump();
+    }
     if (!record_written_) {
         FileHandle record = write_record(targets);
-        flush_file_data(record, path_.parent_path());
+        flush_pumping(record, path_.parent_path(), between);
         record.close();
     }
     const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
         if (const auto reason = move_without_replacing(from, to))
             throw FileFailure(named, "cannot put in place: " + *reason);
-        if (between)
-            between();
+        pump();
     };
     mark(placement_stage::moving);
     moving_ = &targets;
@@ -179,9 +203,9 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
     } ends{this};
     try {
         for (std::size_t i = 0; i < targets.size(); ++i)
-            if (existing[i])
+            if (existing_[i])
                 step(targets[i], old_entry(path_, static_cast<int>(i)), targets[i]);
-        mark_record_placing(targets.front());
+        mark_record_placing(targets.front(), between);
         for (std::size_t i = 0; i < targets.size(); ++i)
             step(entry(static_cast<int>(i)), targets[i], targets[i]);
     } catch (const FileFailure&) {
@@ -189,6 +213,18 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
         throw;
     }
     mark(placement_stage::placed);
+}
+
+void ScratchFolder::remove_old_files(const std::function<void()>& between) {
+    std::error_code error;
+    for (std::size_t i = 0; i < existing_.size(); ++i) {
+        if (existing_[i])
+            fs::remove(old_entry(path_, static_cast<int>(i)), error);
+        if (between)
+            between();
+    }
+    fs::remove(path_ / scratch_record_name, error);
+    mark(placement_stage::emptied);
 }
 
 bool ScratchFolder::roll_back(const std::vector<fs::path>& targets) {

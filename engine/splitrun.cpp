@@ -182,16 +182,18 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
             outputs.push_back(state.folder / path_from_utf8(output.name));
         // What a run ended during its placement left here is put right first.
         finish_ended_runs(state.folder);
-        // A name that cannot take its output is found before anything is written.
-        for (const fs::path& output : outputs)
-            check_output_name(output, sourcefile);
-        if (with_shell_script)
-            refuse_other_script(outputs.back());
         ScratchFolder scratch(state.folder);
         std::optional<PieceHashPool> hashes;
-        if (with_shell_script)
-            hashes.emplace(source, piece_ranges(state.outputs));
         copy_run_context run(reports.pump);
+        // A name that cannot take its output is found before anything is written.
+        for (const fs::path& output : outputs) {
+            check_output_name(output, sourcefile);
+            run.between_rounds();
+        }
+        if (with_shell_script) {
+            refuse_other_script(outputs.back());
+            hashes.emplace(source, piece_ranges(state.outputs));
+        }
         writepieces(source, scratch, state, outputs, reports, run, hashes ? &*hashes : nullptr);
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
@@ -209,6 +211,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
         checksourceunchanged(source, opened);
         scratch.place(outputs, sourcefile, [&run] { run.between_rounds(); });
         run.flush_names(lock);
+        scratch.remove_old_files([&run] { run.between_rounds(); });
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
         throw;

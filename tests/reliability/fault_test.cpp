@@ -391,6 +391,25 @@ TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
     }
 }
 
+TEST_F(Faults, PlacingManyPiecesOnASlowFileSystemKeepsTheWindowPumped) {
+    // 200 pieces over the 200 of an earlier run: 202 old files aside, 202 new ones in place
+    // and 202 removals, each made 3 ms slow, as a FUSE file system or a share makes them.
+    writefile(source, randombytes(20000, 3));
+    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exitcode, done);
+    const fs::path trace = folder / "trace";
+    const DriverRun got = drive(understrace("-o " + shellword(trace.string()) +
+                                            " -e inject=renameat2,unlink:delay_enter=3000"),
+                                {"number", "200", source.string(), "p"}, false, "--gaps");
+    if (got.exitcode != done && !stracecantrace())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+    ASSERT_EQ(got.exitcode, done) << got.output;
+    const std::size_t at = got.output.find("longest pump gap ");
+    ASSERT_NE(at, std::string::npos) << got.output;
+    // Loose, for a busy machine: the run aims at one pump every 16 ms; without pumps between
+    // them the renames alone take over a second.
+    EXPECT_LT(std::stoi(got.output.substr(at + 17)), 250) << got.output;
+}
+
 TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
     // The folder is flushed last, after the renames, on the write-back thread; the only fsync
     // of a run.

@@ -5,7 +5,9 @@
 //   splitdriver [--blocks] FOLDER unplanned PARTSIZE,PARTCOUNT,FILESIZE SOURCE PIECES
 // --blocks refuses the kernel's in-place copies (the block path); --shrink cuts the source to
 // half its length once the first piece is written; --hold makes FILE once the first piece is
-// written and waits until it is removed; --oneline adds no delete lines. Prints the outcome ("done
+// written and waits until it is removed; --oneline adds no delete lines; --gaps prints, after
+// the outcome, the longest time in milliseconds that the split and the delete lines went
+// without letting events run ("longest pump gap N"). Prints the outcome ("done
 // N", "refused N", "failed REASON", "severe WHAT", "appendfailed WHAT") and then every file of
 // FOLDER, one a line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4 severe, 5 when the
 // delete lines could not be added, 1 for a wrong call.
@@ -13,6 +15,8 @@
 #include "engine/splitrun.h"
 #include "support/kernelcopy.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +34,7 @@ struct Call {
     bool blocks = false;
     bool shrink = false;
     bool oneline = false;
+    bool gaps = false;
     std::string hold;
     std::string folder, mode, text, source, pieces;
 };
@@ -46,6 +51,8 @@ std::optional<Call> readcall(int argc, char** argv) {
             call.shrink = true;
         else if (option == "--oneline")
             call.oneline = true;
+        else if (option == "--gaps")
+            call.gaps = true;
         else if (option == "--hold" && i + 1 < argc)
             call.hold = argv[++i];
         else
@@ -95,6 +102,13 @@ int run(const Call& call) {
         return 3;
     }
     SplitReports reports;
+    using clock = std::chrono::steady_clock;
+    clock::time_point last = clock::now();
+    clock::duration longest{};
+    reports.pump = [&] {
+        longest = std::max(longest, clock::now() - last);
+        last = clock::now();
+    };
     // The piece report of the second piece comes once the first piece is written.
     reports.piece = [&](int k, int) {
         if (k != 2)
@@ -117,7 +131,11 @@ int run(const Call& call) {
         std::cout << "appendfailed " << failure.what() << "\n";
         return 5;
     }
+    reports.pump();
     std::cout << "done " << state.partcount << "\n";
+    if (call.gaps)
+        std::cout << "longest pump gap "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << "\n";
     return 0;
 }
 
