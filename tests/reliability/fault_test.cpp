@@ -410,6 +410,22 @@ TEST_F(Faults, PlacingManyPiecesOnASlowFileSystemKeepsTheWindowPumped) {
     EXPECT_LT(std::stoi(got.output.substr(at + 17)), 250) << got.output;
 }
 
+TEST_F(Faults, ExitWhilePlacingUndoesThePlacement) {
+    // Slow renames, so that the window's events run among them; Exit comes in one of those.
+    writefile(source, randombytes(20000, 3));
+    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exitcode, done);
+    const auto before = folderbytes(run);
+    writefile(source, randombytes(20000, 4));
+    const DriverRun got =
+        drive(understrace("-o /dev/null -e inject=renameat2:delay_enter=3000"),
+              {"number", "200", source.string(), "p"}, false, "--end-when-placing");
+    if (got.exitcode != 0 && !stracecantrace())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+    EXPECT_EQ(got.exitcode, 0) << got.output;
+    EXPECT_EQ(got.outcome, "") << "the run was not ended while placing";
+    EXPECT_TRUE(folderbytes(run) == before) << "the folder changed, or a scratch folder is left";
+}
+
 TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
     // The folder is flushed last, after the renames, on the write-back thread; the only fsync
     // of a run.

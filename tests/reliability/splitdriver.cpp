@@ -7,10 +7,12 @@
 // half its length once the first piece is written; --hold makes FILE once the first piece is
 // written and waits until it is removed; --oneline adds no delete lines; --gaps prints, after
 // the outcome, the longest time in milliseconds that the split and the delete lines went
-// without letting events run ("longest pump gap N"). Prints the outcome ("done
-// N", "refused N", "failed REASON", "severe WHAT", "appendfailed WHAT") and then every file of
-// FOLDER, one a line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4 severe, 5 when the
-// delete lines could not be added, 1 for a wrong call.
+// without letting events run ("longest pump gap N"); --end-when-placing ends the program
+// as Exit does, from the first pump that comes while the old files are being moved aside. Prints
+// the outcome ("done N", "refused N", "failed REASON", "severe WHAT", "appendfailed WHAT") and then
+// every file of FOLDER, one a line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4
+// severe, 5 when the delete lines could not be added, 1 for a wrong call.
+#include "engine/scratchfolder.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
 #include "support/kernelcopy.h"
@@ -35,6 +37,7 @@ struct Call {
     bool shrink = false;
     bool oneline = false;
     bool gaps = false;
+    bool end_when_placing = false;
     std::string hold;
     std::string folder, mode, text, source, pieces;
 };
@@ -53,6 +56,8 @@ std::optional<Call> readcall(int argc, char** argv) {
             call.oneline = true;
         else if (option == "--gaps")
             call.gaps = true;
+        else if (option == "--end-when-placing")
+            call.end_when_placing = true;
         else if (option == "--hold" && i + 1 < argc)
             call.hold = argv[++i];
         else
@@ -79,6 +84,15 @@ PlanOutcome plan(const Call& call, SplitState& state) {
     const SplitMode mode = call.mode == "size" ? SplitMode::size : SplitMode::number;
     SplitSettings settings{mode, call.text, call.text, call.source, call.pieces};
     return makeplan(settings, state);
+}
+
+// Gives true when a scratch folder of the current folder holds an old file moved aside.
+bool placing() {
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("vodadu-") &&
+            fs::exists(entry.path() / "o0"))
+            return true;
+    return false;
 }
 
 // Takes a file name; makes the file and waits until someone removes it.
@@ -108,6 +122,10 @@ int run(const Call& call) {
     reports.pump = [&] {
         longest = std::max(longest, clock::now() - last);
         last = clock::now();
+        if (call.end_when_placing && placing()) {
+            remove_scratch_folders();
+            std::_Exit(0);
+        }
     };
     // The piece report of the second piece comes once the first piece is written.
     reports.piece = [&](int k, int) {
