@@ -249,4 +249,5 @@ void appendbatch(const SplitState& state) {
     scratch.write_text_entry(1, run_shell_script(state, true), script);
     make_file_executable(scratch.entry(1), script);
     scratch.place({batch, script}, state.source, {});
+    scratch.remove_old_files({});
 }

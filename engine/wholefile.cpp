@@ -25,6 +25,7 @@ void write_whole_file(const fs::path& target, std::string_view bytes, const fs::
         ScratchFolder scratch(folder);
         scratch.write_text_entry(0, bytes, target);
         scratch.place({target}, source, {});
+        scratch.remove_old_files({});
     } catch (const FileFailure& failure) {
         throw FileFailure(target, failure.reason());
     }
