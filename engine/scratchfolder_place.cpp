@@ -88,6 +88,17 @@ bool scratch_entry_name(const std::string& name) {
             digits.find_first_not_of("0123456789") == std::string::npos);
 }
 
+// Takes a scratch folder; gives true when it holds an old file moved aside.
+bool holds_old_file(const fs::path& scratch) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(scratch, error)) {
+        const std::string name = utf8_from_path(entry.path().filename());
+        if (name.starts_with("o") && scratch_entry_name(name))
+            return true;
+    }
+    return false;
+}
+
 // Takes a folder name; gives true when it is the name of a scratch folder.
 bool scratch_folder_name(const std::string& name) {
     return name.size() == 17 && name.starts_with("vodadu-") && name.ends_with(".tmp") &&
@@ -110,6 +121,9 @@ void remove_ended_scratch_folder(const fs::path& scratch) {
 void finish_ended_run(const fs::path& folder, const fs::path& scratch) {
     const std::optional<std::string> text = file_text(scratch / scratch_record_name);
     const std::optional<scratch_record> record = text ? read_scratch_record(*text) : std::nullopt;
+    if (!record && holds_old_file(scratch))
+        throw FileFailure(scratch, "holds files of a run that was ended and no readable record "
+                                   "of where they belong; it is left as it is");
     std::vector<fs::path> targets;
     if (record)
         for (const std::string& name : record->targets)

@@ -341,6 +341,27 @@ TEST_F(SplitAfterEarlierRun, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
     EXPECT_TRUE(joinpieces(".", "p", 3) == bbytes);
 }
 
+TEST_F(SplitFile, LeavesAnEndedRunsOldFilesAloneWhenItsRecordCannotBeRead) {
+    // A record cut short (the disk lost it) beside an old file moved aside: where that file
+    // belongs is unknown, so the run stops before writing and the scratch folder stays.
+    writefile("source.bin", randombytes(3000));
+    fs::create_directory("vodadu-abc123.tmp");
+    writefile("vodadu-abc123.tmp/record", "vodadu scratch record\nP\np.0\n");
+    writefile("vodadu-abc123.tmp/o0", "old piece");
+    try {
+        split("source.bin", "p", 1000, 3, 3000, state, {});
+        ADD_FAILURE() << "the run went on";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.file(), folder / "vodadu-abc123.tmp");
+    }
+    EXPECT_EQ(readfile("vodadu-abc123.tmp/o0"), "old piece");
+    EXPECT_EQ(filenames(), (std::set<std::string>{"source.bin", "vodadu-abc123.tmp"}));
+    // Without the old file, what is left of the ended run goes.
+    fs::remove("vodadu-abc123.tmp/o0");
+    split("source.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_FALSE(fs::exists("vodadu-abc123.tmp"));
+}
+
 TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
     writefile("source.bin", randombytes(3000));
     writefile("elsewhere", "keep");
