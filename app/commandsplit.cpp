@@ -5,6 +5,7 @@
 #include "app/console.h"
 #include "window/texts.h"
 
+#include "engine/currentfolder.h"
 #include "engine/filefailure.h"
 #include "engine/joinscript.h"
 #include "engine/sizetext.h"
@@ -34,11 +35,13 @@ PlanOutcome split_on_engine(const command_settings& command, bool delete_lines, 
     std::error_code error;
     if (!command.folder.empty() && (fs::current_path(command.folder, error), error))
         throw FileFailure(command.folder, error.message());
+    const fs::path folder = current_folder(error);
+    if (error)
+        throw FileFailure(".", error.message());
     const SplitSettings& settings = command.settings;
-    PlanOutcome outcome = makeplan(settings, state);
-    if (std::holds_alternative<SplitPlan>(outcome)) {
-        splitfile(settings.sourcepath, settings.piecespath, state.partsize, state.partcount,
-                  state.filesize, state, reports);
+    PlanOutcome outcome = makeplan(settings, state, folder);
+    if (const SplitPlan* plan = std::get_if<SplitPlan>(&outcome)) {
+        splitfile(settings.sourcepath, settings.piecespath, *plan, folder, state, reports);
         if (delete_lines)
             appendbatch(state);
     }

@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         return refused(outcome);
     PumpWatch watch;
     try {
-        splitfile(settings.sourcepath, settings.piecespath, plan->partsize, plan->partcount,
-                  plan->filesize, state, SplitReports{{}, {}, [&watch] { watch.pump(); }}, hashes);
+        splitfile(settings.sourcepath, settings.piecespath, *plan, ".", state,
+                  SplitReports{{}, {}, [&watch] { watch.pump(); }}, hashes);
     } catch (const SevereFailure& failure) {
         std::fprintf(stderr, "severe failure: %s\n", failure.what());
         return 1;

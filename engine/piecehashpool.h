@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/filehandle.h"
-#include "engine/splitrun.h"
+#include "engine/planoutputs.h"
 
 #include <atomic>
 #include <condition_variable>

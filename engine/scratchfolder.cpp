@@ -1,14 +1,21 @@
-// The scratch folder of a run: made, filled, emptied into place, and removed at any end.
+// The scratch folder of a run on POSIX: made and locked (flock), removed at any end, and the
+// renames, flushes and locks that its placement and recovery need.
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
+#include "engine/scratchfolder_record.h"
+#include "engine/scratchfolder_system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <random>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -19,8 +26,8 @@ namespace {
 // no allocation.
 struct ScratchSlot {
     volatile std::sig_atomic_t active = 0;
-    volatile std::sig_atomic_t moved = 0;   // entries 0 ... moved - 1 are in place
-    volatile std::sig_atomic_t entries = 0; // entries moved ... entries - 1 may exist
+    volatile std::sig_atomic_t entries = 0; // entries 0 ... entries - 1 may exist
+    volatile std::sig_atomic_t stage = 0;   // a placement_stage, 0 before any placement
     int parent = -1;
     int self = -1;
     char name[32] = {};
@@ -28,6 +35,13 @@ struct ScratchSlot {
 
 // A run and a whole-file write may have one each at the same time.
 ScratchSlot slots[4];
+
+// The stages of a placement, as the slot keeps them.
+constexpr std::sig_atomic_t stage_none = 0, stage_moving = 1, stage_placed = 2, stage_kept = 3,
+                            stage_emptied = 4;
+
+// A signal that came while files were being moved, taken once they are all where they go.
+volatile std::sig_atomic_t deferred_signal = 0;
 
 // The signals that end the program on request, and what they did before we took them.
 constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -46,17 +60,24 @@ void write_entry_name(int number, char* name) {
     name[count] = '\0';
 }
 
-// Takes a slot; removes its folder with its entries and frees it. Async-signal-safe.
+// Takes a slot; removes its folder with its entries and frees it: the new entries unless
+// they are placed, the old files only once they are, nothing once the folder is kept for the
+// next run. Async-signal-safe.
 void empty_scratch_slot(ScratchSlot& slot) {
     if (!slot.active)
         return;
     slot.active = 0;
-    char name[4];
-    for (int i = slot.moved; i < slot.entries; ++i) {
-        write_entry_name(i, name);
-        ::unlinkat(slot.self, name, 0);
+    if (slot.stage != stage_kept && slot.stage != stage_emptied) {
+        char name[5] = "o";
+        const bool placed = slot.stage == stage_placed;
+        for (int i = 0; i < slot.entries; ++i) {
+            write_entry_name(i, name + 1);
+            ::unlinkat(slot.self, placed ? name : name + 1, 0);
+        }
+        ::unlinkat(slot.self, scratch_record_name.data(), 0);
     }
-    ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
+    if (slot.stage != stage_kept)
+        ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
     ::close(slot.self);
     ::close(slot.parent);
 }
@@ -66,8 +87,19 @@ bool any_slot_active() {
                        [](const ScratchSlot& slot) { return slot.active != 0; });
 }
 
-// Removes the scratch folders, then lets the signal end the program as it would have.
+bool any_slot_moving() {
+    return std::any_of(std::begin(slots), std::end(slots), [](const ScratchSlot& slot) {
+        return slot.active && slot.stage == stage_moving;
+    });
+}
+
+// Removes the scratch folders, then lets the signal end the program as it would have; waits
+// while files are being moved, so that the placement completes or is undone first.
 void on_ending_signal(int signal) {
+    if (any_slot_moving()) {
+        deferred_signal = signal;
+        return;
+    }
     remove_scratch_folders();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -134,6 +166,12 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free
     if (made == 0)
         slot.self =
             ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Held as long as the run lasts: a later run takes a folder that is free as ended.
+    if (slot.self >= 0 && ::flock(slot.self, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        ::close(slot.self);
+        slot.self = -1;
+    }
     if (slot.self < 0) {
         const int error = errno;
         if (made == 0)
@@ -142,8 +180,8 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free
         throw FileFailure(folder, "cannot make a scratch folder: " + systemreason(error));
     }
     path_ /= slot.name;
-    slot.moved = 0;
     slot.entries = 0;
+    slot.stage = stage_none;
     const bool first = !any_slot_active();
     slot.active = 1;
     if (first)
@@ -175,43 +213,94 @@ void ScratchFolder::write_text_entry(int number, std::string_view bytes, const f
     }
 }
 
-void ScratchFolder::move_into_place(int number, const fs::path& target, const fs::path& source) {
-    check_output_name(target, source);
-    rename_entry(number, target);
-}
-
-void ScratchFolder::rename_entry(int number, const fs::path& target) {
+void ScratchFolder::mark(placement_stage stage) {
     ScratchSlot& slot = slots[slot_];
-    char name[4];
-    write_entry_name(number, name);
-    if (::renameat(slot.self, name, AT_FDCWD, target.c_str()) != 0)
-        throw FileFailure(target, "cannot put in place: " + systemreason(errno));
-    // The ending removes only what is left.
-    if (number == slot.moved)
-        slot.moved = number + 1;
+    switch (stage) {
+    case placement_stage::moving:
+        slot.stage = stage_moving;
+        return;
+    case placement_stage::placed:
+        slot.stage = stage_placed;
+        break;
+    case placement_stage::rolled_back:
+        slot.stage = stage_none;
+        break;
+    case placement_stage::kept:
+        slot.stage = stage_kept;
+        break;
+    case placement_stage::emptied:
+        slot.stage = stage_emptied;
+        break;
+    }
+    if (const int signal = deferred_signal; signal != 0 && !any_slot_moving()) {
+        deferred_signal = 0;
+        on_ending_signal(signal);
+    }
 }
 
 bool check_output_name(const fs::path& target, const fs::path& source) {
-    struct stat name {};
-    if (::lstat(target.c_str(), &name) != 0) {
+    struct statx name {};
+    if (::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO, &name) !=
+        0) {
         if (errno == ENOENT)
             return false;
         throw FileFailure(target, "cannot query: " + systemreason(errno));
     }
+    // A source that is gone or cannot be queried cannot be written through this name; only a
+    // link needs its target's status besides its own.
     struct stat from {
     }, to{};
-    // A source that is gone or cannot be queried cannot be written through this name.
-    if (::stat(source.c_str(), &from) == 0 && ::stat(target.c_str(), &to) == 0 &&
-        same_file_status(from, to))
-        throw FileFailure(target, "is the file being split");
-    if (S_ISLNK(name.st_mode))
+    if (::stat(source.c_str(), &from) == 0) {
+        to.st_dev = makedev(name.stx_dev_major, name.stx_dev_minor);
+        to.st_ino = name.stx_ino;
+        if ((!S_ISLNK(name.stx_mode) || ::stat(target.c_str(), &to) == 0) &&
+            same_file_status(from, to))
+            throw FileFailure(target, "is the file being split");
+    }
+    if (S_ISLNK(name.stx_mode))
         throw FileFailure(target, "is a symbolic link");
-    if (!S_ISREG(name.st_mode))
+    if (!S_ISREG(name.stx_mode))
         throw FileFailure(target, "is not a regular file");
+    // Such a file can be neither renamed nor removed: found before anything moves.
+    if (name.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
+        throw FileFailure(target, "cannot replace: the file is immutable or append-only");
     return true;
 }
 
+std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return std::nullopt;
+    // A file system (or kernel) without the no-replace rename: the names were checked just
+    // before, and a file that another program puts there meanwhile is replaced, never
+    // written through.
+    if ((errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0)
+        return std::nullopt;
+    return systemreason(errno);
+}
+
+void flush_file_data(const FileHandle& file, const fs::path& named) {
+    if (::fdatasync(file.descriptor()) != 0)
+        throw FileFailure(named, "cannot write to the disk: " + systemreason(errno));
+}
+
+std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(new int(descriptor), [](void* held) {
+        ::close(*static_cast<int*>(held));
+        delete static_cast<int*>(held);
+    });
+}
+
 void remove_scratch_folders() {
+    // Never from a signal's handler, which waits for the placement to end.
+    if (any_slot_moving())
+        ScratchFolder::undo_placements_under_way();
     for (ScratchSlot& slot : slots)
         empty_scratch_slot(slot);
 }

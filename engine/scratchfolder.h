@@ -6,14 +6,17 @@
 #include "engine/filehandle.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 // A folder "vodadu-XXXXXX.tmp" made beside a run's outputs, holding them as the entries
-// "0", "1", ... until they are moved into place. Whatever is still in it is removed when the
-// object goes, by remove_scratch_folders (Exit), and when SIGTERM, SIGINT or SIGHUP end the
-// program; only SIGKILL or a crash can leave it behind. The outputs are never seen half
-// written under their own names, and a run that stops leaves the files of an earlier run as
-// they were.
+// "0", "1", ... until they are put in place, and locked for as long as its run lasts. What
+// is still in it is removed when the object goes, by remove_scratch_folders (Exit), and when
+// SIGTERM, SIGINT or SIGHUP end the program (after a placement under way has ended); only
+// SIGKILL or a crash can leave it behind, and the next run in its folder completes or undoes
+// what it holds (finish_ended_runs). The outputs are never seen half written under their own
+// names, and a run that stops leaves the files of an earlier run as they were.
 class ScratchFolder {
 public:
     // Takes the folder of the outputs; throws FileFailure naming it when the scratch folder
@@ -34,23 +37,61 @@ public:
     FileHandle write_unflushed_entry(int number, std::string_view bytes,
                                      const std::filesystem::path& target);
 
-    // Takes an entry number, the name it must get (in the outputs' folder) and the run's
-    // source; renames the entry over that name. Throws FileFailure naming the target when
-    // check_output_name refuses it or the rename fails.
-    void move_into_place(int number, const std::filesystem::path& target,
-                         const std::filesystem::path& source);
-    // The same without the check, for a caller that has just made it. Entries are moved in
-    // the order of their numbers.
-    void rename_entry(int number, const std::filesystem::path& target);
+    // Takes the targets of the entries 0, 1, ... (in the outputs' folder); writes the record
+    // of the placement (scratchfolder_record.h) and gives it open, for a caller that flushes
+    // it with the entries. Throws FileFailure naming the outputs' folder.
+    FileHandle write_record(const std::vector<std::filesystem::path>& targets);
+
+    // Takes the targets of the entries 0, 1, ..., the run's source and a call made between
+    // two renames (maybe empty); puts every entry in place as one step: each target is
+    // checked first (check_output_name), then every old file of a target name goes into the
+    // scratch folder, then every entry to its name; on a failure the files moved so far go
+    // back, and the folder is as it was. The record is written and flushed first unless
+    // write_record has been called. Throws FileFailure naming the target that failed; when
+    // even the way back fails, the scratch folder stays, for the next run to finish.
+    void place(const std::vector<std::filesystem::path>& targets,
+               const std::filesystem::path& source, const std::function<void()>& between);
+    // After place: takes the call between two removals (maybe empty); removes the old files
+    // and the record, so that only the empty folder is left to go with the object.
+    void remove_old_files(const std::function<void()>& between);
+
+    // Undoes every placement under way, for Exit from an event pump between two renames: the
+    // folder is as it was before the run, and then remove_scratch_folders removes the rest.
+    static void undo_placements_under_way();
 
 private:
+    enum class placement_stage { moving, placed, rolled_back, kept, emptied };
+    // Takes the stage that a placement has reached; tells the ending of the folder (the
+    // destructor, Exit and the signals, which wait while the files are moving) what to
+    // remove: the new entries unless placed, the old files only once placed, nothing once
+    // kept.
+    void mark(placement_stage stage);
+    // Takes the targets; moves back whatever the placement had moved and gives true, or
+    // gives false when that fails.
+    bool roll_back(const std::vector<std::filesystem::path>& targets);
+    // Marks the record: every old file is aside, the entries are being placed.
+    void mark_record_placing(const std::filesystem::path& named,
+                             const std::function<void()>& between);
+
     std::filesystem::path path_;
     int slot_;
+    bool record_written_ = false;
+    std::vector<bool> existing_; // of the placement: which targets had an old file
+    // The targets of the placement under way, or null.
+    const std::vector<std::filesystem::path>* moving_ = nullptr;
 };
+
+// Takes the folder of a run, held by its RunFolderLock; completes or undoes the placement of
+// every scratch folder there whose run has ended (killed, or its machine stopped), then
+// removes it, so that the folder holds the outputs of one run or the other, never a mix.
+// Throws FileFailure naming a scratch folder whose files cannot be put back.
+void finish_ended_runs(const std::filesystem::path& folder);
 
 // Takes the name of an output and the run's source; refuses (FileFailure naming it) a name
 // that is the source itself (through any link), a symbolic link, or anything else but a
-// regular file. A missing name is fine. Gives true when a file of that name exists.
+// regular file, and one that the run could not replace (immutable or append-only; on Windows
+// read-only, or held open by a program that lets nobody remove it). A missing name is fine.
+// Gives true when a file of that name exists.
 bool check_output_name(const std::filesystem::path& target, const std::filesystem::path& source);
 
 // Takes a target path, its bytes and the run's source; writes the bytes under a temporary

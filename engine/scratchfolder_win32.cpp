@@ -1,10 +1,12 @@
 // The scratch folder of a run on Windows: CreateDirectoryW, entries forced to the disk with
-// FlushFileBuffers and renamed into place with MoveFileExW. A Windows program gets no
-// SIGTERM; Exit and a run's end remove the folder.
+// FlushFileBuffers and renamed with MoveFileExW, every path in its long form; a named mutex
+// stands for its lock. A Windows program gets no SIGTERM; Exit and a run's end remove the
+// folder.
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
 #include "engine/longpath_win32.h"
+#include "engine/scratchfolder_system.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,22 +21,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // A run and a whole-file write may have one each at the same time.
-fs::path slots[4];
+struct scratch_slot {
+    fs::path path;
+    HANDLE lock = nullptr;
+    bool kept = false; // holds files to put back: left for the next run
+};
+scratch_slot slots[4];
 
-// Gives a fresh folder name "vodadu-XXXXXX.tmp".
-std::wstring scratchname() {
-    static std::mt19937 random{std::random_device{}()};
-    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<int> pick(0, int(std::size(letters)) - 2);
-    std::wstring name = L"vodadu-";
-    for (int i = 0; i < 6; ++i)
-        name += letters[pick(random)];
-    return name + L".tmp";
-}
-
-// Takes the failing action and the file; gives the failure with the last Windows error.
-FileFailure lastfailure(const fs::path& path, const char* action) {
-    return FileFailure(path, action + windows_error_text(::GetLastError()));
+// Takes a scratch folder; gives the name of the mutex that its run holds.
+std::wstring lock_name(const fs::path& folder) {
+    return L"Local\\" + folder.filename().wstring();
 }
 
 // Takes the long forms of a file in a scratch folder and of the folder, and the file's name;
@@ -99,11 +95,36 @@ DWORD remove_scratch_tree(const std::wstring& folder) {
     return first;
 }
 
+// Takes a slot; removes its folder unless it is kept, and frees it.
+void empty_slot(scratch_slot& slot) {
+    if (!slot.path.empty() && !slot.kept)
+        remove_scratch_tree(win32_long_path(slot.path));
+    if (slot.lock)
+        ::CloseHandle(slot.lock);
+    slot = scratch_slot{};
+}
+
+// Gives a fresh folder name "vodadu-XXXXXX.tmp".
+std::wstring scratchname() {
+    static std::mt19937 random{std::random_device{}()};
+    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<int> pick(0, int(std::size(letters)) - 2);
+    std::wstring name = L"vodadu-";
+    for (int i = 0; i < 6; ++i)
+        name += letters[pick(random)];
+    return name + L".tmp";
+}
+
+// Takes the failing action and the file; gives the failure with the last Windows error.
+FileFailure lastfailure(const fs::path& path, const char* action) {
+    return FileFailure(path, action + windows_error_text(::GetLastError()));
+}
+
 } // namespace
 
 ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
     const auto free = std::find_if(std::begin(slots), std::end(slots),
-                                   [](const fs::path& slot) { return slot.empty(); });
+                                   [](const scratch_slot& slot) { return slot.path.empty(); });
     if (free == std::end(slots))
         throw FileFailure(folder, "too many scratch folders at once");
     slot_ = int(free - std::begin(slots));
@@ -111,7 +132,9 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
         const fs::path made = folder / scratchname();
         if (::CreateDirectoryW(win32_long_path(made).c_str(), nullptr)) {
             path_ = made;
-            *free = made;
+            free->path = made;
+            // Held as long as the run lasts, let go when its process ends however it ends.
+            free->lock = ::CreateMutexW(nullptr, TRUE, lock_name(made).c_str());
             return;
         }
         if (::GetLastError() != ERROR_ALREADY_EXISTS)
@@ -121,8 +144,7 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
 }
 
 ScratchFolder::~ScratchFolder() {
-    remove_scratch_tree(win32_long_path(slots[slot_]));
-    slots[slot_].clear();
+    empty_slot(slots[slot_]);
 }
 
 fs::path ScratchFolder::entry(int number) {
@@ -141,15 +163,9 @@ void ScratchFolder::write_text_entry(int number, std::string_view bytes, const f
     }
 }
 
-void ScratchFolder::move_into_place(int number, const fs::path& target, const fs::path& source) {
-    check_output_name(target, source);
-    rename_entry(number, target);
-}
-
-void ScratchFolder::rename_entry(int number, const fs::path& target) {
-    if (!::MoveFileExW(win32_long_path(entry(number)).c_str(), win32_long_path(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw lastfailure(target, "cannot put in place: ");
+// Windows ends a program with no signal to wait for: only what stays for the next run counts.
+void ScratchFolder::mark(placement_stage stage) {
+    slots[slot_].kept = stage == placement_stage::kept;
 }
 
 bool check_output_name(const fs::path& target, const fs::path& source) {
@@ -166,13 +182,42 @@ bool check_output_name(const fs::path& target, const fs::path& source) {
         throw FileFailure(target, "is a symbolic link");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         throw FileFailure(target, "is not a regular file");
+    // Found before anything moves: a read-only file cannot be removed once replaced, and one
+    // that a program holds open without delete sharing cannot be renamed.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        throw FileFailure(target, "cannot replace: the file is read-only");
+    const HANDLE opened = ::CreateFileW(
+        win32_long_path(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        throw lastfailure(target, "cannot replace: ");
+    ::CloseHandle(opened);
     return true;
 }
 
-void remove_scratch_folders() {
-    for (fs::path& slot : slots) {
-        if (!slot.empty())
-            remove_scratch_tree(win32_long_path(slot));
-        slot.clear();
+std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::MoveFileExW(win32_long_path(from).c_str(), win32_long_path(to).c_str(),
+                      MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    return windows_error_text(::GetLastError());
+}
+
+void flush_file_data(const FileHandle& file, const fs::path& named) {
+    if (!::FlushFileBuffers(HANDLE(file.native_file_handle())))
+        throw lastfailure(named, "cannot write to the disk: ");
+}
+
+std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
+    const HANDLE held = ::OpenMutexW(SYNCHRONIZE, FALSE, lock_name(folder).c_str());
+    if (held) {
+        ::CloseHandle(held);
+        return nullptr;
     }
+    return std::make_shared<int>(0);
+}
+
+void remove_scratch_folders() {
+    ScratchFolder::undo_placements_under_way();
+    for (scratch_slot& slot : slots)
+        empty_slot(slot);
 }

@@ -1,7 +1,7 @@
 // The join script of one split run: its pieces, lengths and SHA-256 taken from the run.
 #pragma once
 
-#include "engine/splitrun.h"
+#include "engine/planoutputs.h"
 #include "engine/splitstate.h"
 
 #include <filesystem>

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -114,6 +115,8 @@ enum class name_fault_kind {
     pieces_overwrite_source,
     joined_overwrites_piece,
     batch_overwrites_source,
+    script_overwrites_source,
+    script_overwrites_other_file,
     source_read_otherwise,
     pieces_read_otherwise,
     source_name_long,
@@ -121,10 +124,10 @@ enum class name_fault_kind {
     join_line_long,
 };
 
-// Takes what is wrong with the names; gives its refusal.
-Refusal name_fault_refusal(name_fault_kind fault) {
-    const auto refused = [](int number, const char* text, std::vector<SplitInput> marked) {
-        return refusal(number, text + std::string("\r\n") + cannotsplit, marked, marked.front());
+// Takes what is wrong with the names and the name of the file concerned; gives its refusal.
+Refusal name_fault_refusal(name_fault_kind fault, const std::string& name) {
+    const auto refused = [](int number, const std::string& text, std::vector<SplitInput> marked) {
+        return refusal(number, text + "\r\n" + cannotsplit, marked, marked.front());
     };
     const std::vector<SplitInput> pieces{SplitInput::pieces};
     switch (fault) {
@@ -134,6 +137,12 @@ Refusal name_fault_refusal(name_fault_kind fault) {
         return refused(12, "The joined file would overwrite one of the pieces.", pieces);
     case name_fault_kind::batch_overwrites_source:
         return refused(12, "The join batch file would overwrite the file to split.", pieces);
+    case name_fault_kind::script_overwrites_source:
+        return refused(12, "The join script would overwrite the file to split.", pieces);
+    case name_fault_kind::script_overwrites_other_file:
+        return refused(12,
+                       "The join script would overwrite " + name + ", which is not a join script.",
+                       pieces);
     case name_fault_kind::source_read_otherwise:
         return refused(
             14, "Windows would read the name of the file to split as another file or a device.",
@@ -159,85 +168,90 @@ std::size_t longest_name_here(const fs::path& folder) {
     return static_cast<std::size_t>(here > 0 ? std::min(here, windowslongest) : windowslongest);
 }
 
-// Takes the settings and the piece count; gives what is wrong with the names of the files
+// Takes the settings and the plan's outputs; gives what is wrong with the names of the files
 // that the run and the batch file would write, if anything: a name that Windows reads as
-// another, a run that would write onto the source or a join onto a piece, a name longer
-// than the folder takes, or a join line longer than the interpreter reads.
-std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int count) {
-    const std::string piecebase = basenameof(settings.piecespath);
+// another, a run that would write onto the source, a join onto a piece or a join script over
+// another program's file, a name longer than the folder takes, or a join line longer than
+// the interpreter reads.
+std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
+                                             const std::vector<split_output>& outputs,
+                                             const fs::path& folder) {
+    using kind = split_output::kind;
     const std::string target = basenameof(settings.sourcepath);
     if (windows_reads_otherwise(target))
         return name_fault_kind::source_read_otherwise;
-    if (windows_reads_otherwise(piecefilename(piecebase, 0)))
+    if (windows_reads_otherwise(outputs.front().name))
         return name_fault_kind::pieces_read_otherwise;
-    std::error_code error;
-    const fs::path folder = current_folder(error);
     const fs::path source = path_from_utf8(settings.sourcepath);
-    const auto overwrites = [&](const std::string& name) {
-        return same_file_at(folder / name, source);
-    };
-    for (int i = 0; i < count; ++i) {
-        const std::string piece = piecefilename(piecebase, i);
-        if (overwrites(piece))
-            return name_fault_kind::pieces_overwrite_source;
-        if (sameignoringcase(piece, target))
+    for (const split_output& output : outputs) {
+        if (same_file_at(folder / output.name, source))
+            return output.what == kind::piece        ? name_fault_kind::pieces_overwrite_source
+                   : output.what == kind::batch_file ? name_fault_kind::batch_overwrites_source
+                                                     : name_fault_kind::script_overwrites_source;
+        if (output.what == kind::piece && sameignoringcase(output.name, target))
             return name_fault_kind::joined_overwrites_piece;
     }
-    if (overwrites(target + ".bat"))
-        return name_fault_kind::batch_overwrites_source;
+    // Another program's file of that name (a user's own deploy.sh) is never replaced.
+    const fs::path script = folder / outputs.back().name;
+    if (std::error_code missing;
+        fs::exists(fs::symlink_status(script, missing)) && !is_own_join_script(script))
+        return name_fault_kind::script_overwrites_other_file;
     // Found now rather than when the run creates the file, after all the pieces before it.
     const std::size_t longest = longest_name_here(folder);
-    if ((target + ".bat").size() > longest)
-        return name_fault_kind::source_name_long;
-    if (piecefilename(piecebase, count - 1).size() > longest)
-        return name_fault_kind::piece_names_long;
-    if (joinline(piecebase, target, count).size() > longestline)
+    for (const split_output& output : outputs)
+        if (output.name.size() > longest)
+            return output.what == kind::piece ? name_fault_kind::piece_names_long
+                                              : name_fault_kind::source_name_long;
+    const int count = static_cast<int>(outputs.size()) - 2;
+    if (joinline(basenameof(settings.piecespath), target, count).size() > longestline)
         return name_fault_kind::join_line_long;
     return std::nullopt;
 }
 
+// Takes the settings and an accepted plan; gives the join script that appendbatch writes,
+// with its delete lines (every SHA-256 still unknown, as long as the real ones).
+std::string deleting_script_of(const SplitSettings& settings, const SplitPlan& plan) {
+    ShellJoin join{basenameof(settings.sourcepath), {}, true};
+    for (const split_output& output : plan.outputs)
+        if (output.what == split_output::kind::piece)
+            join.pieces.push_back({output.name, output.length(), std::string(64, '0')});
+    return shell_join_script(join);
+}
+
 // Takes the settings and an accepted plan; gives what its run writes into its folder at
-// most: every piece, the batch file and the join script as the run writes them and again
-// with their delete lines (which stand beside them until they replace them), their names
-// and the scratch folder's.
+// most: every output as the run writes it, the batch file and the join script again with
+// their delete lines (which stand beside them until they replace them), the scratch
+// folder's record, and the names that the run adds to the folder and to its scratch folder.
 run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) {
     const int count = static_cast<int>(plan.partcount);
-    SplitState run;
-    run.piecename = basenameof(settings.piecespath);
-    run.basename = basenameof(settings.sourcepath);
-    run.partsize = plan.partsize;
-    run.partcount = plan.partcount;
-    run.filesize = plan.filesize;
-    // Every hash is 64 hex digits, so the script's length does not depend on them.
-    run.piece_sha256_hashes.assign(static_cast<std::size_t>(count), std::string(64, '0'));
+    const std::string piecebase = basenameof(settings.piecespath);
+    const std::string target = basenameof(settings.sourcepath);
+    const split_output& batch = plan.outputs.at(static_cast<std::size_t>(count));
     run_writes writes;
-    for (const PieceRange& range : plan_piece_ranges(run)) {
-        writes.file_bytes.push_back(range.last - range.first + 1);
-        writes.new_name_lengths.push_back(
-            piecefilename(run.piecename, static_cast<int>(writes.new_name_lengths.size())).size());
+    std::int64_t record = 64;
+    for (const split_output& output : plan.outputs) {
+        writes.file_bytes.push_back(output.length());
+        writes.new_name_lengths.push_back(output.name.size());
+        record += static_cast<std::int64_t>(output.name.size()) + 1;
     }
-    const std::string batch = join_batch_text(run.piecename, run.basename, count);
-    const std::string deleting = batch + guardline(run.basename, run.filesize) +
-                                 deletelines(run.piecename, run.basename, count);
-    for (const std::size_t bytes :
-         {batch.size(), deleting.size(), run_shell_script(run, false).size(),
-          run_shell_script(run, true).size()})
-        writes.file_bytes.push_back(static_cast<std::int64_t>(bytes));
-    writes.new_name_lengths.push_back(run.basename.size() + 4);
-    writes.new_name_lengths.push_back(shell_script_name(run.basename).size());
+    const std::string deleting = batch.text + guardline(target, plan.filesize) +
+                                 deletelines(piecebase, target, count);
+    writes.file_bytes.push_back(static_cast<std::int64_t>(deleting.size()));
+    writes.file_bytes.push_back(
+        static_cast<std::int64_t>(deleting_script_of(settings, plan).size()));
+    // The scratch folder's record names every target.
+    writes.file_bytes.push_back(record);
     writes.new_name_lengths.push_back(std::string_view("vodadu-XXXXXX.tmp").size());
-    writes.scratch_names = count + 2;
+    // Its entries: the new files, the old ones moved aside and the record.
+    writes.scratch_names = 2 * static_cast<int>(plan.outputs.size()) + 1;
     return writes;
 }
 
-// Takes the settings and an accepted plan; gives the refusal when the run folder's file
+// Takes an accepted plan and the outputs' folder; gives the refusal when the folder's file
 // system has less free space than the run writes there. A piece of an earlier run that the
 // new one replaces is counted as taken: it goes only when the new one is whole.
-std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan) {
-    std::error_code error;
-    const fs::path folder = current_folder(error);
-    if (error)
-        return std::nullopt;
+std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan,
+                                          const fs::path& folder) {
     const auto space = space_for_plan(folder, writes_of_plan(settings, plan));
     if (!space || space->free_bytes >= space->needed_bytes)
         return std::nullopt;
@@ -250,11 +264,7 @@ std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const S
 
 // Gives the refusal when no file can be made in the run folder (a disc, a read-only share
 // or mount, no permission), which the run would otherwise find at its first file.
-std::optional<Refusal> unwritable_folder_refusal() {
-    std::error_code error;
-    const fs::path folder = fs::current_path(error);
-    if (error)
-        return std::nullopt;
+std::optional<Refusal> unwritable_folder_refusal(const fs::path& folder) {
     const std::optional<std::string> reason = why_folder_takes_no_files(folder);
     if (!reason)
         return std::nullopt;
@@ -267,18 +277,15 @@ std::optional<Refusal> unwritable_folder_refusal() {
 // Takes the settings and an accepted plan; gives the refusal when its largest piece is
 // longer than a FAT file system in the run folder holds (4 GiB less one byte), found now
 // rather than after copying the pieces before it.
-std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const SplitPlan& plan) {
+std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const SplitPlan& plan,
+                                         const fs::path& folder) {
     const int count = static_cast<int>(plan.partcount);
     std::int64_t largest = 0;
-    for (int i = 0; i < count; ++i) {
-        const PieceRange range = piecerange(i, count, plan.partsize, std::llround(plan.filesize));
-        largest = std::max(largest, range.last - range.first + 1);
-    }
+    for (int i = 0; i < count; ++i)
+        largest = std::max(largest, plan.outputs[static_cast<std::size_t>(i)].length());
     if (largest <= fat_longest_file)
         return std::nullopt;
-    std::error_code error;
-    const fs::path folder = fs::current_path(error);
-    if (error || !holds_files_below_4gib(file_system_type_of(folder)))
+    if (!holds_files_below_4gib(file_system_type_of(folder)))
         return std::nullopt;
     const SplitInput input =
         settings.mode == SplitMode::size ? SplitInput::size : SplitInput::number;
@@ -289,10 +296,11 @@ std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const Sp
                    input);
 }
 
-// Takes the settings and the source length; gives the plan or the refusal that follows
-// from the length.
-std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize) {
-    SplitPlan plan{filesize, 0, 0, 0};
+// Takes the settings, the source length and the outputs' folder; gives the plan or the
+// refusal that follows from the length.
+std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize,
+                                         const fs::path& folder) {
+    SplitPlan plan{filesize, 0, 0, 0, {}};
     if (settings.mode == SplitMode::size) {
         plan.partsize = *numericvalue(settings.sizetext) * 1024;
         if (filesize <= plan.partsize) {
@@ -318,28 +326,55 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
     if (plan.partsize < 100)
         return refusal(11, "A file can not be split in parts less than 100 bytes.\r\n" +
                                std::string(cannotsplit));
-    const int count = static_cast<int>(plan.partcount);
-    if (const auto fault = name_fault_of(settings, count))
-        return name_fault_refusal(*fault);
-    if (auto refused = unwritable_folder_refusal())
+    plan.outputs =
+        plan_outputs(basenameof(settings.piecespath), basenameof(settings.sourcepath),
+                     plan.partsize, static_cast<int>(plan.partcount), std::llround(filesize));
+    if (const auto fault = name_fault_of(settings, plan.outputs, folder))
+        return name_fault_refusal(*fault, plan.outputs.back().name);
+    if (auto refused = unwritable_folder_refusal(folder))
         return *refused;
-    if (auto refused = fat_limit_refusal(settings, plan))
+    if (auto refused = fat_limit_refusal(settings, plan, folder))
         return *refused;
-    if (auto refused = free_space_refusal(settings, plan))
+    if (auto refused = free_space_refusal(settings, plan, folder))
         return *refused;
     return plan;
 }
 
 } // namespace
 
-PlanOutcome makeplan(const SplitSettings& settings, SplitState& state) {
+SplitPlan plan_of(std::string_view sourcepath, std::string_view piecespath, double partsize,
+                  double partcount, double filesize) {
+    return {filesize, partsize, partcount, partsize,
+            plan_outputs(basenameof(piecespath), basenameof(sourcepath), partsize,
+                         static_cast<int>(partcount), std::llround(filesize))};
+}
+
+bool is_own_join_script(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return false;
+    try {
+        const FileHandle script(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        const auto length = static_cast<std::size_t>(script.status().st_size);
+        std::string start(std::min<std::size_t>(length, 512), '\0');
+        script.readexactly(start.data(), start.size());
+        const std::size_t second = start.find('\n');
+        return second != std::string::npos &&
+               start.compare(second + 1, join_script_mark.size() + 1,
+                             std::string(join_script_mark) + "\n") == 0;
+    } catch (const FileFailure&) {
+        return false;
+    }
+}
+
+PlanOutcome makeplan(const SplitSettings& settings, SplitState& state, const fs::path& folder) {
     if (auto refused = checksettings(settings))
         return *refused;
     const auto length = sourcelength(settings.sourcepath);
     if (const auto* failure = std::get_if<PlanFailure>(&length))
         return *failure;
     const double filesize = std::get<double>(length);
-    auto outcome = planfor(settings, filesize);
+    auto outcome = planfor(settings, filesize, folder.empty() ? fs::path(".") : folder);
     if (auto* refused = std::get_if<Refusal>(&outcome)) {
         refused->filesize = filesize;
         return *refused;

@@ -1,8 +1,10 @@
 // The checks of the split settings, in their fixed order, and the plan.
 #pragma once
 
+#include "engine/planoutputs.h"
 #include "engine/splitstate.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -23,13 +25,21 @@ struct SplitSettings {
     std::string piecespath;
 };
 
-// An accepted plan; lastsize is the size of the last piece as the confirmation shows it.
+// An accepted plan; lastsize is the size of the last piece as the confirmation shows it;
+// outputs lists every file the run writes (with the join script; see plan_outputs).
 struct SplitPlan {
     double filesize = 0;
     double partsize = 0;
     double partcount = 0;
     double lastsize = 0;
+    std::vector<split_output> outputs;
 };
+
+// Takes the source path, the pieces path and a plan's numbers; gives the plan with its
+// outputs, unchecked, for a caller that has the numbers from elsewhere (lastsize as in
+// number mode).
+SplitPlan plan_of(std::string_view sourcepath, std::string_view piecespath, double partsize,
+                  double partcount, double filesize);
 
 // Settings that cannot be split: the refusal's number (1 to 18), its message (lines joined
 // by "\r\n"), the inputs to mark and to focus, and the source length once it was obtained.
@@ -48,7 +58,14 @@ struct PlanFailure {
 
 using PlanOutcome = std::variant<SplitPlan, Refusal, PlanFailure>;
 
-// Takes the settings; checks them in their fixed order against the source file and the
-// current folder, and gives the plan, a refusal or a failure. Only a plan is stored in
-// state (filesize, partsize, partcount). Throws nothing.
-PlanOutcome makeplan(const SplitSettings& settings, SplitState& state);
+// Takes the path of a file; gives true when it is a join script that this program wrote (a
+// regular file whose second line is join_script_mark), which a run may replace; false for
+// anything else, a missing file included.
+bool is_own_join_script(const std::filesystem::path& path);
+
+// Takes the settings and the folder of the outputs (the window's current folder; relative: to
+// the current one); checks them in their fixed order against the source file and that
+// folder, and gives the plan, a refusal or a failure. Only a plan is stored in state
+// (filesize, partsize, partcount). Throws nothing.
+PlanOutcome makeplan(const SplitSettings& settings, SplitState& state,
+                     const std::filesystem::path& folder = ".");

@@ -11,6 +11,7 @@
 #include "engine/scratchfolder.h"
 #include "engine/shelljoinrun.h"
 #include "engine/shellscript.h"
+#include "engine/splitplan.h"
 #include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
@@ -35,13 +36,16 @@ void pumpevents(const std::function<void()>& pump) {
         pump();
 }
 
-// Gives the folder in which the run writes, taken once at its start.
-fs::path runfolder() {
+// Takes the folder of the outputs; gives it as an absolute path, taken once at the run's
+// start.
+fs::path runfolder(const fs::path& folder) {
+    if (folder.is_absolute())
+        return folder;
     std::error_code error;
-    fs::path folder = current_folder(error);
+    const fs::path current = current_folder(error);
     if (error)
         throw SevereFailure(".", "cannot read the current folder: " + error.message());
-    return folder;
+    return folder.empty() || folder == "." ? current : current / folder;
 }
 
 // Takes a failed file, the scratch folder and the run's outputs in entry order; gives the
@@ -62,11 +66,11 @@ std::optional<fs::path> output_of_scratch_entry(const fs::path& file, const fs::
 // Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
 // any); writes every piece into the scratch folder and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
-                 const std::vector<fs::path>& outputs, std::int64_t filesize,
-                 const SplitReports& reports, copy_run_context& run, PieceHashPool* hashes) {
+                 const std::vector<fs::path>& outputs, const SplitReports& reports,
+                 copy_run_context& run, PieceHashPool* hashes) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
-        const PieceRange range = piecerange(i, count, state.partsize, filesize);
+        const PieceRange range = state.outputs[static_cast<std::size_t>(i)].range;
         const fs::path entry = scratch.entry(i);
         if (hashes)
             hashes->release(i);
@@ -125,65 +129,40 @@ void write_run_text(ScratchFolder& scratch, int number, const std::string& bytes
     }
 }
 
-// Takes the scratch folder, the names its entries 0, 1, ... must get and the source; moves
-// them into place. Every old file of those names goes first, so that a run stopped among the
-// renames leaves a set with pieces missing, which a batch file never joins into a file of
-// the right length, and never one that mixes new pieces with old ones.
-void placeoutputs(ScratchFolder& scratch, const std::vector<fs::path>& targets,
-                  const fs::path& source) {
-    std::vector<bool> existing(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        existing[i] = check_output_name(targets[i], source);
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (std::error_code error; existing[i] && !fs::remove(targets[i], error) && error)
-            throw FileFailure(targets[i], "cannot replace: " + error.message());
-    // Each name was checked just now and is free: a file that another program puts there
-    // meanwhile is replaced by the rename, never written through.
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        scratch.rename_entry(static_cast<int>(i), targets[i]);
-}
-
-// Takes the run's batch file (or join script) and the source; removes a file of that name
-// left by an earlier run, so that a run that stops early leaves no batch file that would join
-// its new pieces with old ones. One that is the source itself stays, for the run to refuse.
-void removeoldbatch(const fs::path& batch, const fs::path& source) {
+// Takes the name of the run's join script; refuses (FileFailure naming it) a file of that name
+// that is not a join script of this program, which is never replaced.
+void refuse_other_script(const fs::path& script) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(batch, error)) || same_file_at(batch, source))
-        return;
-    if (!fs::remove(batch, error) && error)
-        throw SevereFailure(batch,
-                            "cannot remove the batch file of an earlier run: " + error.message());
+    if (fs::exists(fs::symlink_status(script, error)) && !is_own_join_script(script))
+        throw FileFailure(script, "is not a join script of this program");
 }
 
-// Takes the run's folder, the piece base and the piece count; gives the pieces' paths.
-std::vector<fs::path> piecepaths(const fs::path& folder, const std::string& base, int count) {
-    std::vector<fs::path> paths;
-    for (int i = 0; i < count; ++i)
-        paths.push_back(folder / piecefilename(base, i));
-    return paths;
+// Takes the run's outputs and whether it writes its join script; gives the ranges of the
+// pieces, in piece order.
+std::vector<PieceRange> piece_ranges(const std::vector<split_output>& outputs) {
+    std::vector<PieceRange> ranges;
+    for (const split_output& output : outputs)
+        if (output.what == split_output::kind::piece)
+            ranges.push_back(output.range);
+    return ranges;
 }
 
 } // namespace
 
-PieceRange piecerange(int index, int count, double partsize, std::int64_t filesize) {
-    PieceRange range;
-    if (index > 0)
-        range.first = std::llrint(partsize * index) + 1;
-    range.last = index + 1 == count ? filesize : std::llrint(partsize * (index + 1));
-    return range;
-}
-
-void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
-               double partcount, double filesize, SplitState& state, const SplitReports& reports,
+void splitfile(std::string_view sourcepath, std::string_view piecespath, const SplitPlan& plan,
+               const fs::path& folder, SplitState& state, const SplitReports& reports,
                bool with_shell_script) {
     // The folder and the source are fixed now, so that a dialog that moves the current
     // folder during the run or before appendbatch changes nothing.
-    state.folder = runfolder();
+    state.folder = runfolder(folder);
     const fs::path sourcefile = state.folder / path_from_utf8(sourcepath);
     state.source = sourcefile;
-    state.partsize = partsize;
-    state.partcount = partcount;
-    state.filesize = filesize;
+    state.partsize = plan.partsize;
+    state.partcount = plan.partcount;
+    state.filesize = plan.filesize;
+    state.outputs = plan.outputs;
+    if (!with_shell_script)
+        state.outputs.pop_back();
     state.partindex = 0;
     state.batchtext.clear();
     state.piece_sha256_hashes.clear();
@@ -194,43 +173,46 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         const FileHandle source = open_source_file(sourcefile);
         advise_sequential_reading(source);
         const open_file_status opened = source.status();
-        if (opened.st_size != std::llround(filesize))
+        if (opened.st_size != std::llround(plan.filesize))
             throw FileFailure(sourcefile, "has changed since its length was taken");
         getfilename(piecespath, state, reports.pump);
         state.piecename = state.basename;
-        const int count = static_cast<int>(partcount);
-        std::vector<fs::path> outputs = piecepaths(state.folder, state.piecename, count);
-        outputs.push_back(state.folder / (basenameof(sourcepath) + ".bat"));
-        removeoldbatch(outputs.back(), sourcefile);
-        if (with_shell_script) {
-            outputs.push_back(state.folder / shell_script_name(basenameof(sourcepath)));
-            removeoldbatch(outputs.back(), sourcefile);
-        }
-        // A name that cannot take its output is found before anything is written.
-        for (const fs::path& output : outputs)
-            check_output_name(output, sourcefile);
+        const int count = static_cast<int>(plan.partcount);
+        std::vector<fs::path> outputs;
+        for (const split_output& output : state.outputs)
+            outputs.push_back(state.folder / path_from_utf8(output.name));
+        // What a run ended during its placement left here is put right first.
+        finish_ended_runs(state.folder);
         ScratchFolder scratch(state.folder);
         std::optional<PieceHashPool> hashes;
-        if (with_shell_script)
-            hashes.emplace(source, plan_piece_ranges(state));
         copy_run_context run(reports.pump);
-        writepieces(source, scratch, state, outputs, std::llround(filesize), reports, run,
-                    hashes ? &*hashes : nullptr);
+        // A name that cannot take its output is found before anything is written.
+        for (const fs::path& output : outputs) {
+            check_output_name(output, sourcefile);
+            run.between_rounds();
+        }
+        if (with_shell_script) {
+            refuse_other_script(outputs.back());
+            hashes.emplace(source, piece_ranges(state.outputs));
+        }
+        writepieces(source, scratch, state, outputs, reports, run, hashes ? &*hashes : nullptr);
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
-        const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
+        const std::string& batchtext = state.outputs[static_cast<std::size_t>(count)].text;
         write_run_text(scratch, count, batchtext, outputs, run);
         if (with_shell_script) {
             write_run_text(scratch, count + 1, run_shell_script(state, false), outputs, run);
             make_file_executable(scratch.entry(count + 1), outputs.back());
         }
+        run.keep_piece(scratch.write_record(outputs), 0);
         // Done means on the disk: a file that cannot get there fails the run before anything
         // is put in place.
         flush_run_files(run, state, scratch.entry(0).parent_path(), outputs);
         checksourceunchanged(source, opened);
-        placeoutputs(scratch, outputs, sourcefile);
+        scratch.place(outputs, sourcefile, [&run] { run.between_rounds(); });
         run.flush_names(lock);
+        scratch.remove_old_files([&run] { run.between_rounds(); });
         state.batchtext = batchtext;
     } catch (const SevereFailure&) {
         throw;
@@ -249,21 +231,24 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 
 void appendbatch(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
-    const fs::path batch = state.folder / (state.basename + ".bat");
+    const fs::path batch =
+        state.folder / path_from_utf8(state.outputs.at(static_cast<std::size_t>(count)).name);
     const std::string batchtext = state.batchtext + guardline(state.basename, state.filesize) +
                                   deletelines(state.piecename, state.basename, count);
     if (state.piece_sha256_hashes.empty()) {
         write_whole_file(batch, batchtext, state.source);
         return;
     }
-    // Both files are written aside first, so that a failure leaves both as they were.
-    const fs::path script = state.folder / shell_script_name(state.basename);
+    // Both files are written aside first and placed in one step, so that a failure (or the
+    // end of the program) leaves both as they were, or both new.
+    const fs::path script = state.folder / path_from_utf8(state.outputs.back().name);
     check_output_name(batch, state.source);
     check_output_name(script, state.source);
+    refuse_other_script(script);
     ScratchFolder scratch(state.folder);
     scratch.write_text_entry(0, batchtext, batch);
     scratch.write_text_entry(1, run_shell_script(state, true), script);
     make_file_executable(scratch.entry(1), script);
-    scratch.move_into_place(0, batch, state.source);
-    scratch.move_into_place(1, script, state.source);
+    scratch.place({batch, script}, state.source, {});
+    scratch.remove_old_files({});
 }

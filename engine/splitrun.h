@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/filefailure.h"
+#include "engine/splitplan.h"
 #include "engine/splitstate.h"
 
-#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -16,32 +17,22 @@ struct SplitReports {
     std::function<void()> pump;
 };
 
-// An inclusive range of 1-based byte positions of the source.
-struct PieceRange {
-    std::int64_t first = 1;
-    std::int64_t last = 0;
-};
-
-// Takes a piece's 0-based index, the piece count, the piece size and the source length;
-// gives the piece's range: it ends at partsize x (index + 1) taken to the nearest integer
-// (ties to even), the last piece at the end of the source, and starts after the one before.
-PieceRange piecerange(int index, int count, double partsize, std::int64_t filesize);
-
-// Takes the source path, the pieces path and the plan; writes the pieces B.0 ... B.(N-1) and
-// the join batch file S.bat into the current folder, B and S being the base names of the two
-// paths. Leaves in state the run's plan and folder, partindex = N - 1, piecename = B,
-// basename = S and the batch file's text. Throws SevereFailure (naming the file and the
-// reason) on any failure: when the folder is locked by another run, when the source is no
-// regular file of the planned length or changes during the run, when an output name is the
-// source, a link or no regular file, and when a write fails. Every output is written aside
-// (see ScratchFolder) and put in place only once all are whole, so a run that fails or is
-// stopped leaves no output of its own; a batch file S.bat of an earlier run is removed
-// first, other files of an earlier run stay as they were.
-// Beside S.bat it writes S.sh, the join script for POSIX shells, from the SHA-256 of every
-// piece (left in state.piece_sha256_hashes); only the benchmark passes with_shell_script =
-// false, to measure what the hashes cost.
-void splitfile(std::string_view sourcepath, std::string_view piecespath, double partsize,
-               double partcount, double filesize, SplitState& state, const SplitReports& reports,
+// Takes the source path, the pieces path, the plan (of makeplan or plan_of, for those paths)
+// and the folder of the outputs (relative: to the current one); writes the plan's outputs
+// there: the pieces B.0 ... B.(N-1), the join batch file S.bat and the join script S.sh, B
+// and S being the base names of the two paths. Leaves in state the run's plan, outputs and
+// folder, partindex = N - 1, piecename = B, basename = S and the batch file's text. Throws
+// SevereFailure (naming the file and the reason) on any failure: when the folder is locked by
+// another run, when the source is no regular file of the planned length or changes during
+// the run, when an output name is the source, a link, no regular file, a file that cannot be
+// replaced or a join script of another program, and when a write fails. Every output is
+// written aside (see ScratchFolder) and put in place in one step once all are whole, so a run
+// that fails or is stopped leaves the folder as it was; what a run killed during that step
+// left is completed or undone first. The join script is made from the SHA-256 of every piece
+// (left in state.piece_sha256_hashes); only the benchmark passes with_shell_script = false,
+// to measure what the hashes cost, and then writes no join script.
+void splitfile(std::string_view sourcepath, std::string_view piecespath, const SplitPlan& plan,
+               const std::filesystem::path& folder, SplitState& state, const SplitReports& reports,
                bool with_shell_script = true);
 
 // Takes a path; sets state.basename to its base name character by character, letting
@@ -51,6 +42,6 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 // Takes the state of a completed run; writes its batch file anew, whole: the run's lines, the
 // line that stops unless the joined file is complete, a "del " line for every piece and the
 // line that deletes the batch file; and its S.sh anew, with the lines that delete the pieces
-// and the script after the join. Throws FileFailure naming the file; both files are then
-// left as they were.
+// and the script after the join. Both are placed in one step. Throws FileFailure naming the
+// file; both files are then left as they were.
 void appendbatch(const SplitState& state);

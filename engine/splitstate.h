@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/planoutputs.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,4 +20,5 @@ struct SplitState {
     std::filesystem::path source; // the last run's source, by absolute path
     std::string batchtext;        // the batch file as the last run wrote it (empty: none)
     std::vector<std::string> piece_sha256_hashes; // the last run's pieces, in piece order
+    std::vector<split_output> outputs;            // the files the last run wrote
 };

@@ -24,7 +24,8 @@ void write_whole_file(const fs::path& target, std::string_view bytes, const fs::
     try {
         ScratchFolder scratch(folder);
         scratch.write_text_entry(0, bytes, target);
-        scratch.move_into_place(0, target, source);
+        scratch.place({target}, source, {});
+        scratch.remove_old_files({});
     } catch (const FileFailure& failure) {
         throw FileFailure(target, failure.reason());
     }

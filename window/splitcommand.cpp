@@ -5,6 +5,7 @@
 #include "window/pacedpump.h"
 #include "window/texts.h"
 
+#include "engine/currentfolder.h"
 #include "engine/scratchfolder.h"
 #include "engine/sizetext.h"
 #include "engine/splitplan.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -47,6 +49,12 @@ SplitSettings settingsof(const frmmain& window) {
             window.splnum.text(), window.openfile.text(), window.savefile.text()};
 }
 
+// Gives the folder of the outputs: the window's current folder, which its dialogs move.
+std::filesystem::path outputsfolder() {
+    std::error_code unknown;
+    return current_folder(unknown);
+}
+
 void showsourcesize(frmmain& window, double filesize) {
     window.Label8.setcaption(fFormatGrouped(filesize / 1024) + " KBytes");
 }
@@ -80,8 +88,9 @@ bool confirmed(const SplitPlan& plan) {
            toolkit::answeryes;
 }
 
-// Runs the split with the window's reports; a severe failure ends the program.
-void run(frmmain& window) {
+// Takes the window and its plan; runs the split with the window's reports, in the window's
+// current folder. A severe failure ends the program.
+void run(frmmain& window, const SplitPlan& plan) {
     paced_event_pump pump(window.pump_frame_length, toolkit::doevents);
     const SplitReports reports{
         [&](int k, int n) {
@@ -93,8 +102,8 @@ void run(frmmain& window) {
     // Exit or the close box during the run end the program at once; its scratch files go.
     toolkit::whenending(remove_scratch_folders);
     try {
-        splitfile(window.openfile.text(), window.savefile.text(), window.state.partsize,
-                  window.state.partcount, window.state.filesize, window.state, reports);
+        splitfile(window.openfile.text(), window.savefile.text(), plan, outputsfolder(),
+                  window.state, reports);
     } catch (const std::exception&) {
         toolkit::msgbox("Unexpected Error while splitting. Application will close.",
                         toolkit::styleerror, "Vodadu - Severe Error");
@@ -133,7 +142,7 @@ void reset(frmmain& window) {
 void splitplanned(frmmain& window, const SplitPlan& plan) {
     if (!confirmed(plan))
         return;
-    run(window);
+    run(window, plan);
     reportdone(window);
     offerdeletelines(window);
     reset(window);
@@ -146,7 +155,7 @@ void splitcommand(frmmain& window) {
         return;
     clearmarks(window);
     try {
-        const PlanOutcome outcome = makeplan(settingsof(window), window.state);
+        const PlanOutcome outcome = makeplan(settingsof(window), window.state, outputsfolder());
         if (const auto* plan = std::get_if<SplitPlan>(&outcome)) {
             showsourcesize(window, plan->filesize);
             splitplanned(window, *plan);

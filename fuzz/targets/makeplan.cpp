@@ -2,8 +2,8 @@
 // no crash; a plan has 2 to 200 pieces of at least 100 bytes whose ranges cover the source
 // exactly once; a refusal has a known number and a message.
 #include "check.h"
+#include "engine/planoutputs.h"
 #include "engine/splitplan.h"
-#include "engine/splitrun.h"
 
 #include <cmath>
 #include <cstdint>

@@ -64,8 +64,8 @@ protected:
         const PlanOutcome outcome = makeplan(settings, state);
         if (!std::holds_alternative<SplitPlan>(outcome))
             throw std::runtime_error("no plan for " + settings.sourcepath);
-        splitfile(settings.sourcepath, settings.piecespath, state.partsize, state.partcount,
-                  state.filesize, state, {});
+        splitfile(settings.sourcepath, settings.piecespath, std::get<SplitPlan>(outcome), ".",
+                  state, {});
         appendbatch(state);
         return state.basename + ".bat";
     }

@@ -32,7 +32,9 @@ TEST_F(PumpGap, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
     const auto bound = std::chrono::milliseconds(250);
     const auto longest = best_longest_pump_gap(
         [&](const SplitReports& reports) {
-            splitfile("in/source.bin", "p", length / 2.0, 2, double(length), state, reports);
+            splitfile("in/source.bin", "p",
+                      plan_of("in/source.bin", "p", length / 2.0, 2, double(length)), ".", state,
+                      reports);
         },
         bound);
     EXPECT_LT(longest, bound)
@@ -57,7 +59,8 @@ TEST_F(PumpGap, PumpsWhileASmallRunsFlushWritesWhatOthersLeftWaiting) {
                 ASSERT_EQ(::pwrite(other, block.data(), block.size(), at), off_t(block.size()));
             // The run's gaps count from its start.
             reports.pump();
-            splitfile("source.bin", "p", 100, 200, 20000, state, reports);
+            splitfile("source.bin", "p", plan_of("source.bin", "p", 100, 200, 20000), ".", state,
+                      reports);
         },
         bound);
     ::close(other);

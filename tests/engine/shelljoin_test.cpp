@@ -141,8 +141,8 @@ protected:
         const PlanOutcome outcome = makeplan(settings, state);
         if (!std::holds_alternative<SplitPlan>(outcome))
             throw std::runtime_error("no plan for " + sourcename);
-        splitfile(settings.sourcepath, settings.piecespath, state.partsize, state.partcount,
-                  state.filesize, state, {});
+        splitfile(settings.sourcepath, settings.piecespath, std::get<SplitPlan>(outcome), ".",
+                  state, {});
         if (deletes)
             appendbatch(state);
         return state.folder / shell_script_name(state.basename);

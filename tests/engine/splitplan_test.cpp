@@ -1,6 +1,8 @@
 // makeplan: the refusals in their order, the plan values, and the names it refuses.
 #include "engine/splitplan.h"
 
+#include "engine/shellscript.h"
+
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
@@ -288,7 +290,57 @@ TEST_F(MakePlan, RefusesPiecesThatWouldOverwriteTheSource) {
     EXPECT_EQ(refusalof(batch)->message,
               "The join batch file would overwrite the file to split." + std::string(cannotsplit));
     fs::remove("source.bin.bat");
+    // The join script's name too, as a link to the source.
+#ifdef _WIN32
+    fs::create_hard_link("in/source.bin", "source.bin.sh");
+#else
+    fs::create_symlink("in/source.bin", "source.bin.sh");
+#endif
+    const PlanOutcome script = makeplan(numbermode("3"), state);
+    ASSERT_NE(refusalof(script), nullptr);
+    EXPECT_EQ(refusalof(script)->number, 12);
+    EXPECT_EQ(refusalof(script)->message,
+              "The join script would overwrite the file to split." + std::string(cannotsplit));
+    fs::remove("source.bin.sh");
     EXPECT_TRUE(std::holds_alternative<SplitPlan>(makeplan(numbermode("3"), state)));
+}
+
+TEST_F(MakePlan, RefusesToReplaceAShellScriptThatIsNoJoinScriptOfOurs) {
+    makesource(5000, "in/deploy");
+    const std::string ours = "#!/bin/sh\n" + std::string(join_script_mark) + "\nexit 0\n";
+    // clang-format off
+    const struct {
+        const char* name;
+        std::string text; // of deploy.sh; empty: a folder of that name
+        bool refused;
+    } cases[] = {
+        {"the user's own script", "#!/bin/sh\nscp deploy host:\n", true},
+        {"the mark on another line", "#!/bin/sh\n\n" + std::string(join_script_mark) + "\n", true},
+        {"the mark with more after it", "#!/bin/sh\n" + std::string(join_script_mark) + " x\n", true},
+        {"an empty file", "", true},
+        {"a join script of ours", ours, false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writefile("deploy.sh", c.text);
+        const PlanOutcome outcome = makeplan(numbermode("3", "in/deploy", "part"), state);
+        if (!c.refused) {
+            EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+            continue;
+        }
+        ASSERT_NE(refusalof(outcome), nullptr);
+        EXPECT_EQ(refusalof(outcome)->number, 12);
+        EXPECT_EQ(refusalof(outcome)->message,
+                  "The join script would overwrite deploy.sh, which is not a join script." +
+                      std::string(cannotsplit));
+        EXPECT_EQ(refusalof(outcome)->marked, std::vector<In>{In::pieces});
+    }
+    fs::remove("deploy.sh");
+    fs::create_directory("deploy.sh");
+    const PlanOutcome folder = makeplan(numbermode("3", "in/deploy", "part"), state);
+    ASSERT_NE(refusalof(folder), nullptr);
+    EXPECT_EQ(refusalof(folder)->number, 12);
 }
 
 TEST_F(MakePlan, RefusesAJoinTargetNamedLikeAPiece) {

@@ -29,6 +29,14 @@ std::string last_batch_line(const std::string& text) {
     return start == std::string::npos ? text : text.substr(start + 2);
 }
 
+// Takes the paths, a plan's numbers, the state and the reports; runs splitfile on that plan
+// in the current folder.
+void split(const std::string& source, const std::string& pieces, double partsize, double count,
+           double filesize, SplitState& state, const SplitReports& reports) {
+    splitfile(source, pieces, plan_of(source, pieces, partsize, count, filesize), ".", state,
+              reports);
+}
+
 class SplitFile : public TempFolderTest {
 protected:
     SplitState state;
@@ -78,8 +86,7 @@ protected:
         const auto* plan = std::get_if<SplitPlan>(&outcome);
         if (plan == nullptr)
             throw std::runtime_error("no plan for " + settings.sourcepath);
-        splitfile(settings.sourcepath, settings.piecespath, state.partsize, state.partcount,
-                  state.filesize, state, {});
+        splitfile(settings.sourcepath, settings.piecespath, *plan, ".", state, {});
         return *plan;
     }
 };
@@ -132,14 +139,14 @@ TEST_F(SplitFile, PiecesJoinedInOrderGiveTheSource) {
 TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
     const std::string bytes = randombytes(201);
     writefile("source.bin", bytes);
-    splitfile("source.bin", "p", 100.6, 3, 201, state, {});
+    split("source.bin", "p", 100.6, 3, 201, state, {});
     EXPECT_EQ(piecesizes("p", 3), (std::vector<std::uintmax_t>{101, 100, 0}));
     EXPECT_EQ(joinpieces(".", "p", 3), bytes);
 }
 
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
     writefile("source.bin", randombytes(402));
-    splitfile("source.bin", "p", 100.5, 4, 402, state, recorder());
+    split("source.bin", "p", 100.5, 4, 402, state, recorder());
     // getfilename pumps once per character: once for "p", ten times for "source.bin" after
     // the last piece. A slow disk, or the last piece's SHA-256 still being computed, may add
     // pumps after the last piece: with the text files written beside the pieces while they
@@ -159,7 +166,7 @@ TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
     fs::create_directories("D/Data");
     writefile("D/Data/my file.zip", randombytes(3000000));
-    splitfile("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
+    split("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
     const std::string head = "@pushd \"%~dp0\"\r\n"
                              "@if exist \"my_file.zip\" (echo \"my_file.zip\" exists already: "
                              "nothing was joined.& goto :eof)\r\n"
@@ -194,7 +201,7 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
         SCOPED_TRACE(c.sourcename);
         const std::string source = std::string("in/") + c.sourcename;
         writefile(source, randombytes(300));
-        splitfile(source, c.piecespath, 150, 2, 300, state, {});
+        split(source, c.piecespath, 150, 2, 300, state, {});
         EXPECT_EQ(last_batch_line(readfile(c.batch)), c.content);
     }
     const std::string joinonly = readfile("__a_b_______.bin.bat");
@@ -210,7 +217,7 @@ TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
     TempFolder elsewhere;
     SplitReports reports;
     reports.pump = [&elsewhere] { fs::current_path(elsewhere.path()); };
-    splitfile((folder / "source.bin").string(), "p", 500, 2, 1000, state, reports);
+    split((folder / "source.bin").string(), "p", 500, 2, 1000, state, reports);
     EXPECT_EQ(joinpieces(folder.path(), "p", 2), readfile(folder / "source.bin"));
     EXPECT_TRUE(fs::exists(folder / "source.bin.bat"));
     appendbatch(state);
@@ -220,11 +227,11 @@ TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
 
 TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
     writefile("source.bin", randombytes(4000, 1));
-    splitfile("source.bin", "p", 1000, 4, 4000, state, {});
+    split("source.bin", "p", 1000, 4, 4000, state, {});
     const std::string oldlast = readfile("p.3");
     const std::string smaller = randombytes(1500, 2);
     writefile("source.bin", smaller);
-    splitfile("source.bin", "p", 750, 2, 1500, state, {});
+    split("source.bin", "p", 750, 2, 1500, state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), smaller);
     EXPECT_EQ(readfile("p.3"), oldlast);
     EXPECT_EQ(last_batch_line(readfile("source.bin.bat")), "copy /b p.0 + p.1 source.bin\r\n");
@@ -240,7 +247,7 @@ protected:
 
     void SetUp() override {
         writefile("a.bin", abytes);
-        splitfile("a.bin", "p", 1000, 3, 3000, state, {});
+        split("a.bin", "p", 1000, 3, 3000, state, {});
         appendbatch(state);
         abatch = readfile("a.bin.bat");
         ascript = readfile("a.bin.sh");
@@ -277,7 +284,7 @@ TEST_F(SplitAfterEarlierRun, StopsAtASevereFailureAndPlacesNothing) {
         if (events.back() == "pump 2")
             fs::resize_file("b.bin", 2500);
     };
-    expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
+    expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
                          {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
     EXPECT_EQ(state.partindex, 2);
     EXPECT_EQ(events, (std::vector<std::string>{"pump 0", "piece 1/3", "bar 1/3", "pump 1",
@@ -313,13 +320,13 @@ TEST_F(SplitAfterEarlierRun, ASourceThatChangesDuringTheRunIsSevere) {
             c.files.empty()
                 ? std::set<std::string>{"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"}
                 : c.files;
-        expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 3000, state, reports); },
-                             "b.bin", files);
+        expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
+                             files);
     }
 }
 
 TEST_F(SplitAfterEarlierRun, ASourceChangedSinceItsLengthWasTakenIsSevere) {
-    expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 2999, state, {}); }, "b.bin",
+    expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 2999, state, {}); }, "b.bin",
                          {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
 }
 
@@ -327,11 +334,32 @@ TEST_F(SplitAfterEarlierRun, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
     // Another run holds the folder, as a second instance of the program would.
     const int other = ::open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    expectearlierrunkept([&] { splitfile("b.bin", "p", 1000, 3, 3000, state, {}); }, "",
+    expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, {}); }, "",
                          {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
     ::close(other);
-    splitfile("b.bin", "p", 1000, 3, 3000, state, {});
+    split("b.bin", "p", 1000, 3, 3000, state, {});
     EXPECT_TRUE(joinpieces(".", "p", 3) == bbytes);
+}
+
+TEST_F(SplitFile, LeavesAnEndedRunsOldFilesAloneWhenItsRecordCannotBeRead) {
+    // A record cut short (the disk lost it) beside an old file moved aside: where that file
+    // belongs is unknown, so the run stops before writing and the scratch folder stays.
+    writefile("source.bin", randombytes(3000));
+    fs::create_directory("vodadu-abc123.tmp");
+    writefile("vodadu-abc123.tmp/record", "vodadu scratch record\nP\np.0\n");
+    writefile("vodadu-abc123.tmp/o0", "old piece");
+    try {
+        split("source.bin", "p", 1000, 3, 3000, state, {});
+        ADD_FAILURE() << "the run went on";
+    } catch (const SevereFailure& failure) {
+        EXPECT_EQ(failure.file(), folder / "vodadu-abc123.tmp");
+    }
+    EXPECT_EQ(readfile("vodadu-abc123.tmp/o0"), "old piece");
+    EXPECT_EQ(filenames(), (std::set<std::string>{"source.bin", "vodadu-abc123.tmp"}));
+    // Without the old file, what is left of the ended run goes.
+    fs::remove("vodadu-abc123.tmp/o0");
+    split("source.bin", "p", 1000, 3, 3000, state, {});
+    EXPECT_FALSE(fs::exists("vodadu-abc123.tmp"));
 }
 
 TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
@@ -353,7 +381,7 @@ TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
         SCOPED_TRACE(c.kind);
         c.make();
         try {
-            splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+            split("source.bin", "p", 1000, 3, 3000, state, {});
             ADD_FAILURE() << "the run did not fail";
         } catch (const SevereFailure& failure) {
             EXPECT_EQ(failure.file(), folder / "p.1");
@@ -367,7 +395,7 @@ TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
 
 TEST_F(SplitFile, AppendbatchThatFailsLeavesTheOneLineBatchWhole) {
     writefile("source.bin", randombytes(3000));
-    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    split("source.bin", "p", 1000, 3, 3000, state, {});
     const std::string oneline = readfile("source.bin.bat");
     const std::string script = readfile("source.bin.sh");
     // A file-size limit between the one line and the whole batch file, as a full disk.
@@ -393,7 +421,7 @@ TEST_F(SplitFile, AppendbatchThatFailsLeavesTheOneLineBatchWhole) {
 
 TEST_F(SplitFile, TreatsASourceShorterThanPlannedAsSevere) {
     writefile("source.bin", randombytes(2500));
-    EXPECT_THROW(splitfile("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
+    EXPECT_THROW(split("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
     EXPECT_FALSE(fs::exists("source.bin.bat"));
 }
 
@@ -401,6 +429,7 @@ TEST_F(SplitFile, AppendbatchFailsNamingTheBatchFile) {
     state.folder = folder / "gone";
     state.basename = "x";
     state.partcount = 2;
+    state.outputs = plan_of("x", "p", 1000, 2, 2000).outputs;
     try {
         appendbatch(state);
         FAIL() << "appendbatch did not fail";
@@ -412,7 +441,7 @@ TEST_F(SplitFile, AppendbatchFailsNamingTheBatchFile) {
 TEST_F(SplitFile, AppendbatchNeverWritesThroughALinkToTheSource) {
     const std::string bytes = randombytes(3000);
     writefile("source.bin", bytes);
-    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    split("source.bin", "p", 1000, 3, 3000, state, {});
     // The batch file is replaced by a link to the source before the delete question.
     fs::remove("source.bin.bat");
     fs::create_hard_link("source.bin", "source.bin.bat");

@@ -88,7 +88,7 @@ TEST_P(NearlyFull, IsRefusedOrCompletesOrLeavesTheFolderAsItWas) {
         }
         ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
         try {
-            splitfile(settings.sourcepath, "part", state.partsize, state.partcount, state.filesize,
+            splitfile(settings.sourcepath, "part", std::get<SplitPlan>(outcome), fs::current_path(),
                       state, {});
         } catch (const FileFailure& failure) {
             EXPECT_EQ(names_in(folder), before) << above << " bytes above: " << failure.what();

@@ -34,7 +34,7 @@ int split_here(const fs::path& source, const std::string& sizetext, SplitState& 
         return refused->number;
     if (std::get_if<PlanFailure>(&outcome))
         return -1;
-    splitfile(source.string(), "part", state.partsize, state.partcount, state.filesize, state, {});
+    splitfile(source.string(), "part", std::get<SplitPlan>(outcome), fs::current_path(), state, {});
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -161,6 +162,15 @@ bool injected(const fs::path& trace) {
     return fs::exists(trace) && readfile(trace).find("INJECTED") != std::string::npos;
 }
 
+// Takes a folder; gives every name in it with the bytes of the file ("folder" for a folder).
+std::map<std::string, std::string> folderbytes(const fs::path& in) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(in))
+        files[entry.path().filename().string()] =
+            entry.is_directory() ? "folder" : readfile(entry.path());
+    return files;
+}
+
 // Gives true when strace can trace a process here at all (ptrace may be refused).
 bool stracecantrace() {
     return runshell("strace -qq -o /dev/null true 2>&1").exitcode == 0;
@@ -247,17 +257,19 @@ TEST_F(Faults, AFileSystemThatCannotReserveSpaceStillSplitsExactly) {
     }
 }
 
-TEST_F(Faults, AFailedRunLeavesNoBatchFileOfAnEarlierRun) {
+TEST_F(Faults, AFailedRunLeavesTheEarlierRunAsItWas) {
     // The earlier run cut the same source into three pieces; the failing one into two, so
     // that its first piece joined with the old ones would give a wrong file.
     ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
+    const auto before = folderbytes(run);
     const fs::path trace = folder / "trace";
     const DriverRun got = drive(stracewith("splice:error=ENOSPC:when=2", "", trace),
                                 {"number", "2", source.string(), "p"});
     if (!injected(trace) && !stracecantrace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-    expectnothinglost(got, severe);
+    EXPECT_EQ(got.exitcode, severe) << got.output;
+    EXPECT_TRUE(folderbytes(run) == before) << got.output;
 }
 
 TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
@@ -270,18 +282,148 @@ TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
     }
 }
 
-TEST_F(Faults, ARenameThatFailsAmongThePiecesLeavesNoBatchFileAndNoScratchFolder) {
-    // The third of the renames into place fails: the two pieces already there stay, a set
-    // that no batch file joins; the entries not yet moved go with the scratch folder.
+TEST_F(Faults, ARenameThatFailsPutsBackWhatWasMoved) {
+    // An earlier run of three pieces with its delete lines; the failing one makes two, and
+    // its placement renames four old files aside, then four new ones into place.
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
+    const auto before = folderbytes(run);
+    for (const int when : {1, 3, 4, 5, 8}) {
+        SCOPED_TRACE("rename " + std::to_string(when));
+        const fs::path trace = folder / "trace";
+        const DriverRun got =
+            drive(stracewith("renameat2:error=EIO:when=" + std::to_string(when), "", trace),
+                  {"number", "2", source.string(), "p"});
+        if (!injected(trace) && !stracecantrace())
+            GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+        ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
+        EXPECT_EQ(got.exitcode, severe) << got.output;
+        EXPECT_NE(got.outcome.find("cannot put in place"), std::string::npos) << got.outcome;
+        EXPECT_TRUE(folderbytes(run) == before) << got.output;
+    }
+}
+
+TEST_F(Faults, AnOldPieceThatCannotBeReplacedIsFoundBeforeAnythingMoves) {
+    // An immutable file needs a file system that keeps the flag: the build tree's, not a
+    // tmpfs that the temporary folder may be on.
+    const fs::path in = fs::path(VODADU_EXT4_FOLDER) / "immutable";
+    fs::remove_all(in);
+    fs::create_directories(in);
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
+    ASSERT_EQ(runshell("chattr +i " + shellword((in / "p.2").string()) + " 2>&1").exitcode, 0)
+        << "chattr +i does not work in " << in;
+    const auto before = folderbytes(in);
+    writefile(source, randombytes(30000, 8));
+    const DriverRun got = drive("", {"number", "3", source.string(), "p"}, false, "", in);
+    runshell("chattr -i " + shellword((in / "p.2").string()));
+    EXPECT_EQ(got.exitcode, severe) << got.output;
+    EXPECT_NE(got.outcome.find("p.2': cannot replace"), std::string::npos) << got.outcome;
+    EXPECT_TRUE(folderbytes(in) == before) << got.output;
+    fs::remove_all(in);
+}
+
+TEST_F(Faults, AUsersOwnJoinFilesStayUntilTheRunIsCompleteOrForEver) {
+    // A folder holding deploy and the user's deploy.bat: a run that fails keeps it, only a
+    // complete one replaces it.
+    const fs::path deploy = run / "deploy";
+    writefile(deploy, bytes);
+    writefile(run / "deploy.bat", "@echo deploying\r\n");
+    const auto before = folderbytes(run);
+    const DriverRun limited =
+        drive("ulimit -f 16 &&", {"number", "3", deploy.string(), "p"}, false, "--oneline");
+    EXPECT_EQ(limited.exitcode, severe) << limited.output;
+    EXPECT_TRUE(folderbytes(run) == before) << limited.output;
+    const DriverRun complete = drive("", {"number", "3", deploy.string(), "p"}, false, "--oneline");
+    EXPECT_EQ(complete.exitcode, done) << complete.output;
+    EXPECT_NE(readfile(run / "deploy.bat"), before.at("deploy.bat"));
+    EXPECT_TRUE(readfile(deploy) == bytes);
+    // The user's deploy.sh is never replaced: the plan refuses it, and a run handed it
+    // anyway writes nothing.
+    writefile(run / "deploy.sh", "#!/bin/sh\nscp deploy host:\n");
+    const auto kept = folderbytes(run);
+    EXPECT_EQ(drive("", {"number", "3", deploy.string(), "p"}).outcome, "refused 12");
+    const DriverRun unplanned = drive("", {"unplanned", "10000,3,30000", deploy.string(), "p"});
+    EXPECT_EQ(unplanned.exitcode, severe) << unplanned.output;
+    EXPECT_NE(unplanned.outcome.find("deploy.sh': is not a join script of this program"),
+              std::string::npos)
+        << unplanned.outcome;
+    EXPECT_TRUE(folderbytes(run) == kept);
+}
+
+TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
+    // An earlier run of three pieces with delete lines, then one of two pieces killed at its
+    // Nth rename: four old files aside and four new ones in place, then the delete lines'
+    // pair, two aside and two in place. The next run in the folder (of another source) finds
+    // the killed run's scratch folder and leaves its files as before it or as after it.
+    const fs::path other = folder / "in" / "other.bin";
+    writefile(other, randombytes(3000, 9));
+    const auto states = [&](const std::string& options) {
+        const fs::path in = folder / ("reference" + options);
+        fs::create_directory(in);
+        EXPECT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
+        EXPECT_EQ(drive("", {"number", "2", source.string(), "p"}, false, options, in).exitcode,
+                  done);
+        return folderbytes(in);
+    };
+    const auto oneline = states("--oneline"), deletes = states("");
+    for (int when = 1; when <= 12; ++when) {
+        SCOPED_TRACE("killed at rename " + std::to_string(when));
+        const fs::path in = folder / ("killed " + std::to_string(when));
+        fs::create_directory(in);
+        ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
+        const auto before = folderbytes(in);
+        const fs::path trace = folder / "trace";
+        const DriverRun killed =
+            drive(stracewith("renameat2:signal=KILL:when=" + std::to_string(when), "", trace),
+                  {"number", "2", source.string(), "p"}, false, "", in);
+        const bool kill_came =
+            fs::exists(trace) && readfile(trace).find("killed by SIGKILL") != std::string::npos;
+        if (!kill_came && !stracecantrace())
+            GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << killed.output;
+        ASSERT_TRUE(kill_came) << "the kill missed its system call: " << killed.output;
+        const DriverRun next =
+            drive("", {"number", "3", other.string(), "q"}, false, "--oneline", in);
+        ASSERT_EQ(next.exitcode, done) << next.output;
+        auto after = folderbytes(in);
+        for (const char* name : {"q.0", "q.1", "q.2", "other.bin.bat", "other.bin.sh"})
+            EXPECT_EQ(after.erase(name), 1u) << name;
+        EXPECT_TRUE(after == before || after == oneline || after == deletes)
+            << "a mix of two runs, or a scratch folder left: " << next.output;
+    }
+}
+
+TEST_F(Faults, PlacingManyPiecesOnASlowFileSystemKeepsTheWindowPumped) {
+    // 200 pieces over the 200 of an earlier run: 202 old files aside, 202 new ones in place
+    // and 202 removals, each made 3 ms slow, as a FUSE file system or a share makes them.
+    writefile(source, randombytes(20000, 3));
+    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exitcode, done);
     const fs::path trace = folder / "trace";
-    const DriverRun got = drive(stracewith("renameat:error=EIO:when=3", "", trace),
-                                {"number", "3", source.string(), "p"});
-    if (!injected(trace) && !stracecantrace())
+    const DriverRun got = drive(understrace("-o " + shellword(trace.string()) +
+                                            " -e inject=renameat2,unlink:delay_enter=3000"),
+                                {"number", "200", source.string(), "p"}, false, "--gaps");
+    if (got.exitcode != done && !stracecantrace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
-    ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-    expectnothinglost(got, severe);
-    EXPECT_NE(got.outcome.find("p.2"), std::string::npos) << got.outcome;
-    EXPECT_EQ(got.files, (std::set<std::string>{"p.0", "p.1"})) << got.output;
+    ASSERT_EQ(got.exitcode, done) << got.output;
+    const std::size_t at = got.output.find("longest pump gap ");
+    ASSERT_NE(at, std::string::npos) << got.output;
+    // Loose, for a busy machine: the run aims at one pump every 16 ms; without pumps between
+    // them the renames alone take over a second.
+    EXPECT_LT(std::stoi(got.output.substr(at + 17)), 250) << got.output;
+}
+
+TEST_F(Faults, ExitWhilePlacingUndoesThePlacement) {
+    // Slow renames, so that the window's events run among them; Exit comes in one of those.
+    writefile(source, randombytes(20000, 3));
+    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exitcode, done);
+    const auto before = folderbytes(run);
+    writefile(source, randombytes(20000, 4));
+    const DriverRun got =
+        drive(understrace("-o /dev/null -e inject=renameat2:delay_enter=3000"),
+              {"number", "200", source.string(), "p"}, false, "--end-when-placing");
+    if (got.exitcode != 0 && !stracecantrace())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
+    EXPECT_EQ(got.exitcode, 0) << got.output;
+    EXPECT_EQ(got.outcome, "") << "the run was not ended while placing";
+    EXPECT_TRUE(folderbytes(run) == before) << "the folder changed, or a scratch folder is left";
 }
 
 TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
@@ -294,8 +436,7 @@ TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
     EXPECT_EQ(got.exitcode, severe) << got.output;
-    EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos)
-        << got.outcome;
+    EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos) << got.outcome;
     EXPECT_TRUE(readfile(source) == bytes) << "the source changed";
 }
 
@@ -314,7 +455,8 @@ TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) 
     } cases[] = {
         {3000000, refused}, // far too large
         {1050000, refused}, // 257 blocks with the batch file
-        {900000,  done},    // 75 + 75 + 70 blocks and the batch file's one
+        {1041600, refused}, // 256 blocks with the batch file, 257 with the join script
+        {900000,  done},    // 75 + 75 + 70 blocks and one each for the batch file and script
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -417,6 +559,8 @@ TEST_F(Faults, AFileNamedLikeAnOutputThatIsTheSourceIsNeverWritten) {
         {"piece is a hard link", "p.1", true},
         {"batch file is a symbolic link", "source.bin.bat", false},
         {"batch file is a hard link", "source.bin.bat", true},
+        {"join script is a symbolic link", "source.bin.sh", false},
+        {"join script is a hard link", "source.bin.sh", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -100,8 +100,7 @@ protected:
             return std::nullopt;
         }
         EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome));
-        splitfile(source.string(), c.pieces, state.partsize, state.partcount, state.filesize, state,
-                  {});
+        splitfile(source.string(), c.pieces, std::get<SplitPlan>(outcome), ".", state, {});
         appendbatch(state);
         EXPECT_EQ(state.basename, c.joined);
         expected.insert(runfolder(i).filename().string() + "/" + c.joined);

@@ -1,17 +1,24 @@
 // Runs one split as the window does, in the folder given, so that the fault tests can run
 // it under strace, ulimit, a small file system or a timeout, stop it or run two at once. Usage:
-//   splitdriver [--blocks] [--shrink] [--hold FILE] FOLDER size|number TEXT SOURCE PIECES
+//   splitdriver [--blocks] [--shrink] [--hold FILE] [--oneline] FOLDER size|number TEXT SOURCE
+//               PIECES
 //   splitdriver [--blocks] FOLDER unplanned PARTSIZE,PARTCOUNT,FILESIZE SOURCE PIECES
 // --blocks refuses the kernel's in-place copies (the block path); --shrink cuts the source to
 // half its length once the first piece is written; --hold makes FILE once the first piece is
-// written and waits until it is removed. Prints the outcome ("done N", "refused N",
-// "failed REASON", "severe WHAT", "appendfailed WHAT") and then every file of FOLDER, one a
-// line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4 severe, 5 when the delete
-// lines could not be added, 1 for a wrong call.
+// written and waits until it is removed; --oneline adds no delete lines; --gaps prints, after
+// the outcome, the longest time in milliseconds that the split and the delete lines went
+// without letting events run ("longest pump gap N"); --end-when-placing ends the program
+// as Exit does, from the first pump that comes while the old files are being moved aside. Prints
+// the outcome ("done N", "refused N", "failed REASON", "severe WHAT", "appendfailed WHAT") and then
+// every file of FOLDER, one a line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4
+// severe, 5 when the delete lines could not be added, 1 for a wrong call.
+#include "engine/scratchfolder.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
 #include "support/kernelcopy.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +35,9 @@ namespace {
 struct Call {
     bool blocks = false;
     bool shrink = false;
+    bool oneline = false;
+    bool gaps = false;
+    bool end_when_placing = false;
     std::string hold;
     std::string folder, mode, text, source, pieces;
 };
@@ -42,6 +52,12 @@ std::optional<Call> readcall(int argc, char** argv) {
             call.blocks = true;
         else if (option == "--shrink")
             call.shrink = true;
+        else if (option == "--oneline")
+            call.oneline = true;
+        else if (option == "--gaps")
+            call.gaps = true;
+        else if (option == "--end-when-placing")
+            call.end_when_placing = true;
         else if (option == "--hold" && i + 1 < argc)
             call.hold = argv[++i];
         else
@@ -60,18 +76,23 @@ std::optional<Call> readcall(int argc, char** argv) {
 // Takes the call; plans the split as the window does, or reads the plan given.
 PlanOutcome plan(const Call& call, SplitState& state) {
     if (call.mode == "unplanned") {
-        SplitPlan given;
-        if (std::sscanf(call.text.c_str(), "%lf,%lf,%lf", &given.partsize, &given.partcount,
-                        &given.filesize) != 3)
+        double partsize = 0, partcount = 0, filesize = 0;
+        if (std::sscanf(call.text.c_str(), "%lf,%lf,%lf", &partsize, &partcount, &filesize) != 3)
             return PlanFailure{"unreadable plan '" + call.text + "'"};
-        state.partsize = given.partsize;
-        state.partcount = given.partcount;
-        state.filesize = given.filesize;
-        return given;
+        return plan_of(call.source, call.pieces, partsize, partcount, filesize);
     }
     const SplitMode mode = call.mode == "size" ? SplitMode::size : SplitMode::number;
     SplitSettings settings{mode, call.text, call.text, call.source, call.pieces};
     return makeplan(settings, state);
+}
+
+// Gives true when a scratch folder of the current folder holds an old file moved aside.
+bool placing() {
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("vodadu-") &&
+            fs::exists(entry.path() / "o0"))
+            return true;
+    return false;
 }
 
 // Takes a file name; makes the file and waits until someone removes it.
@@ -85,6 +106,7 @@ void holdon(const std::string& file) {
 int run(const Call& call) {
     SplitState state;
     const PlanOutcome outcome = plan(call, state);
+    const auto* planned = std::get_if<SplitPlan>(&outcome);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         std::cout << "refused " << refused->number << "\n" << refused->message << "\n";
         return 2;
@@ -94,6 +116,17 @@ int run(const Call& call) {
         return 3;
     }
     SplitReports reports;
+    using clock = std::chrono::steady_clock;
+    clock::time_point last = clock::now();
+    clock::duration longest{};
+    reports.pump = [&] {
+        longest = std::max(longest, clock::now() - last);
+        last = clock::now();
+        if (call.end_when_placing && placing()) {
+            remove_scratch_folders();
+            std::_Exit(0);
+        }
+    };
     // The piece report of the second piece comes once the first piece is written.
     reports.piece = [&](int k, int) {
         if (k != 2)
@@ -104,19 +137,23 @@ int run(const Call& call) {
             holdon(call.hold);
     };
     try {
-        splitfile(call.source, call.pieces, state.partsize, state.partcount, state.filesize, state,
-                  reports);
+        splitfile(call.source, call.pieces, *planned, ".", state, reports);
     } catch (const FileFailure& failure) {
         std::cout << "severe " << failure.what() << "\n";
         return 4;
     }
     try {
-        appendbatch(state);
+        if (!call.oneline)
+            appendbatch(state);
     } catch (const FileFailure& failure) {
         std::cout << "appendfailed " << failure.what() << "\n";
         return 5;
     }
+    reports.pump();
     std::cout << "done " << state.partcount << "\n";
+    if (call.gaps)
+        std::cout << "longest pump gap "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << "\n";
     return 0;
 }
 

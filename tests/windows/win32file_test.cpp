@@ -43,7 +43,7 @@ TEST_F(Win32FileLayer, SplitsASourceWithANonAsciiNameInANonAsciiFolder) {
     SplitState state;
     const PlanOutcome outcome = makeplan({SplitMode::number, "", "2", source, "p"}, state);
     ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
-    splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+    splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), bytes);
     const std::string batch = readfile("caf__&_100%.bin.bat");
     EXPECT_NE(batch.find("\r\ncopy /b p.0 + p.1 \"caf__&_100%%.bin\"\r\n"), std::string::npos)
@@ -101,7 +101,7 @@ TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
     const std::string bytes = randombytes(3000);
     writefile("source.bin", bytes);
     SplitState state;
-    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
     EXPECT_EQ(names(), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
                                                  "source.bin.bat", "source.bin.sh"}));
     EXPECT_EQ(joinpieces(".", "p", 3), bytes);
@@ -118,7 +118,7 @@ TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
     fs::create_directory("p.1");
     SplitState state;
     try {
-        splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+        splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
         FAIL() << "a folder was taken as a piece";
     } catch (const SevereFailure& failure) {
         EXPECT_EQ(failure.file(), fs::current_path() / "p.1");
@@ -128,7 +128,9 @@ TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
 
     fs::remove("p.1");
     fs::create_hard_link("source.bin", "p.2");
-    EXPECT_THROW(splitfile("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
+    EXPECT_THROW(
+        splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {}),
+        SevereFailure);
     EXPECT_EQ(names(), (std::vector<std::string>{"p.2", "source.bin"}));
 }
 
@@ -147,7 +149,8 @@ TEST_F(Win32FileLayer, ASourceChangedDuringTheRunIsSevere) {
     // The change must show in the last write time, which counts in 100 ns steps.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     try {
-        splitfile("source.bin", "p", 1000, 3, 3000, state, reports);
+        splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state,
+                  reports);
         FAIL() << "the changed source was split";
     } catch (const SevereFailure& failure) {
         EXPECT_EQ(failure.reason(), "has been changed during the run");
@@ -166,14 +169,14 @@ TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
     locked.get_future().wait();
     SplitState state;
     try {
-        splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+        splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
         ADD_FAILURE() << "a second run wrote in a locked folder";
     } catch (const SevereFailure& failure) {
         EXPECT_EQ(failure.reason(), "another split is writing in this folder");
     }
     done.set_value();
     other.join();
-    splitfile("source.bin", "p", 1000, 3, 3000, state, {});
+    splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
     EXPECT_TRUE(fs::exists("source.bin.bat"));
 }
 
@@ -245,7 +248,9 @@ TEST_F(Win32FileLayer, PumpsWithinLongPiecesAndTheirFlushesSoTheWindowNeverWaits
     const auto longest = best_longest_pump_gap(
         [&](const SplitReports& reports) {
             SplitState state;
-            splitfile("source.bin", "p", length / 2.0, 2, double(length), state, reports);
+            splitfile("source.bin", "p",
+                      plan_of("source.bin", "p", length / 2.0, 2, double(length)), ".", state,
+                      reports);
             EXPECT_EQ(fs::file_size("p.0") + fs::file_size("p.1"), std::uintmax_t(length));
         },
         bound);

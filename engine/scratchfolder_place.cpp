@@ -1,0 +1,267 @@
+// The placement of a scratch folder's entries as one step, and what a later run does with the
+// scratch folder of a run that ended during it; alike on every system.
+#include "engine/scratchfolder.h"
+
+#include "engine/scratchfolder_record.h"
+#include "engine/scratchfolder_system.h"
+#include "engine/utf8path.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Takes a scratch folder and an entry number; gives the name under which the old file of
+// that entry's target waits there.
+fs::path old_entry(const fs::path& scratch, int number) {
+    return scratch / ("o" + std::to_string(number));
+}
+
+// Takes a path; gives true when a file (or a link, or anything) of that name exists.
+bool present(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// Takes a scratch folder and its targets; gives where each of them stands.
+std::vector<output_whereabouts> whereabouts(const fs::path& scratch,
+                                            const std::vector<fs::path>& targets) {
+    std::vector<output_whereabouts> where;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const int number = static_cast<int>(i);
+        where.push_back({present(scratch / std::to_string(number)),
+                         present(old_entry(scratch, number)), present(targets[i])});
+    }
+    return where;
+}
+
+// Takes a scratch folder, its targets and a place; gives the path of that place.
+fs::path path_of(const fs::path& scratch, const std::vector<fs::path>& targets,
+                 scratch_move::place place, int number) {
+    switch (place) {
+    case scratch_move::place::new_entry:
+        return scratch / std::to_string(number);
+    case scratch_move::place::old_entry:
+        return old_entry(scratch, number);
+    case scratch_move::place::target:
+        break;
+    }
+    return targets[static_cast<std::size_t>(number)];
+}
+
+// Takes a scratch folder, its targets and an outcome; makes the moves that bring it about.
+// Gives false when a file stands in the way or a move fails.
+bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
+                 scratch_outcome outcome) {
+    const auto moves = scratch_moves_for(outcome, whereabouts(scratch, targets));
+    if (!moves)
+        return false;
+    for (const scratch_move& move : *moves)
+        if (move_without_replacing(path_of(scratch, targets, move.from, move.entry),
+                                   path_of(scratch, targets, move.to, move.entry)))
+            return false;
+    return true;
+}
+
+// Takes a file; gives all its bytes, or nothing when it cannot be read.
+std::optional<std::string> file_text(const fs::path& path) {
+    try {
+        FileHandle file(path, O_RDONLY | O_NOFOLLOW);
+        std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
+        file.readexactly(text.data(), text.size());
+        return text;
+    } catch (const FileFailure&) {
+        return std::nullopt;
+    }
+}
+
+// Takes a file name of a scratch folder; gives true when the program writes files so named:
+// the entries "0" ... "999", the old files "o0" ... "o999" and the record.
+bool scratch_entry_name(const std::string& name) {
+    const std::string digits = name.starts_with("o") ? name.substr(1) : name;
+    return name == scratch_record_name ||
+           (!digits.empty() && digits.size() <= 3 &&
+            digits.find_first_not_of("0123456789") == std::string::npos);
+}
+
+// Takes a scratch folder; gives true when it holds an old file moved aside.
+bool holds_old_file(const fs::path& scratch) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(scratch, error)) {
+        const std::string name = utf8_from_path(entry.path().filename());
+        if (name.starts_with("o") && scratch_entry_name(name))
+            return true;
+    }
+    return false;
+}
+
+// Takes a folder name; gives true when it is the name of a scratch folder.
+bool scratch_folder_name(const std::string& name) {
+    return name.size() == 17 && name.starts_with("vodadu-") && name.ends_with(".tmp") &&
+           name.substr(7, 6).find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") ==
+               std::string::npos;
+}
+
+// Takes a scratch folder of an ended run; removes the files the program wrote there and the
+// folder, which stays when it holds anything else.
+void remove_ended_scratch_folder(const fs::path& scratch) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(scratch, error))
+        if (scratch_entry_name(utf8_from_path(entry.path().filename())))
+            fs::remove(entry.path(), error);
+    fs::remove(scratch, error);
+}
+
+// Takes the outputs' folder and a scratch folder there whose run has ended; completes or
+// undoes its placement and removes it.
+void finish_ended_run(const fs::path& folder, const fs::path& scratch) {
+    const std::optional<std::string> text = file_text(scratch / scratch_record_name);
+    const std::optional<scratch_record> record = text ? read_scratch_record(*text) : std::nullopt;
+    if (!record && holds_old_file(scratch))
+        throw FileFailure(scratch, "holds files of a run that was ended and no readable record "
+                                   "of where they belong; it is left as it is");
+    std::vector<fs::path> targets;
+    if (record)
+        for (const std::string& name : record->targets)
+            targets.push_back(folder / path_from_utf8(name));
+    const auto where = whereabouts(scratch, targets);
+    if (!bring_about(scratch, targets, scratch_outcome_of(record, where)))
+        throw FileFailure(scratch, "cannot put back the files of a run that was ended: a file "
+                                   "stands in the way or cannot be moved");
+    remove_ended_scratch_folder(scratch);
+}
+
+// Takes an open file, the name to give a failure and the call between two rounds (maybe
+// empty); forces the file to the disk on a thread of its own, making the call meanwhile:
+// a flush waits for what other programs left waiting on the same disk.
+void flush_pumping(const FileHandle& file, const fs::path& named,
+                   const std::function<void()>& between) {
+    if (!between) {
+        flush_file_data(file, named);
+        return;
+    }
+    std::future<void> flushed =
+        std::async(std::launch::async, [&file, &named] { flush_file_data(file, named); });
+    while (flushed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        between();
+    flushed.get();
+}
+
+// The scratch folders whose entries are being placed.
+std::vector<ScratchFolder*> placements_under_way;
+
+} // namespace
+
+FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
+    scratch_record record;
+    for (const fs::path& target : targets)
+        record.targets.push_back(utf8_from_path(target.filename()));
+    const fs::path folder = path_.parent_path();
+    try {
+        FileHandle file(path_ / scratch_record_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        file.writeall(scratch_record_text(record));
+        record_written_ = true;
+        return file;
+    } catch (const FileFailure& failure) {
+        throw FileFailure(folder, failure.reason());
+    }
+}
+
+void ScratchFolder::mark_record_placing(const fs::path& named,
+                                        const std::function<void()>& between) {
+    try {
+        FileHandle file(path_ / scratch_record_name, O_WRONLY | O_NOFOLLOW);
+        file.move_to_offset(static_cast<std::int64_t>(scratch_record_phase_offset));
+        file.writeall("P");
+        flush_pumping(file, named, between);
+        file.close();
+    } catch (const FileFailure& failure) {
+        throw FileFailure(named, failure.reason());
+    }
+}
+
+void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& source,
+                          const std::function<void()>& between) {
+    const auto pump = [&between] {
+        if (between)
+            between();
+    };
+    existing_.clear();
+    for (const fs::path& target : targets) {
+        existing_.push_back(check_output_name(target, source));
+        pump();
+    }
+    if (!record_written_) {
+        FileHandle record = write_record(targets);
+        flush_pumping(record, path_.parent_path(), between);
+        record.close();
+    }
+    const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
+        if (const auto reason = move_without_replacing(from, to))
+            throw FileFailure(named, "cannot put in place: " + *reason);
+        pump();
+    };
+    mark(placement_stage::moving);
+    moving_ = &targets;
+    placements_under_way.push_back(this);
+    const struct placement_ends {
+        ScratchFolder* folder;
+        ~placement_ends() {
+            folder->moving_ = nullptr;
+            std::erase(placements_under_way, folder);
+        }
+    } ends{this};
+    try {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (existing_[i])
+                step(targets[i], old_entry(path_, static_cast<int>(i)), targets[i]);
+        mark_record_placing(targets.front(), between);
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            step(entry(static_cast<int>(i)), targets[i], targets[i]);
+    } catch (const FileFailure&) {
+        mark(roll_back(targets) ? placement_stage::rolled_back : placement_stage::kept);
+        throw;
+    }
+    mark(placement_stage::placed);
+}
+
+void ScratchFolder::remove_old_files(const std::function<void()>& between) {
+    std::error_code error;
+    for (std::size_t i = 0; i < existing_.size(); ++i) {
+        if (existing_[i])
+            fs::remove(old_entry(path_, static_cast<int>(i)), error);
+        if (between)
+            between();
+    }
+    fs::remove(path_ / scratch_record_name, error);
+    mark(placement_stage::emptied);
+}
+
+bool ScratchFolder::roll_back(const std::vector<fs::path>& targets) {
+    return bring_about(path_, targets, scratch_outcome::roll_back);
+}
+
+void ScratchFolder::undo_placements_under_way() {
+    for (ScratchFolder* folder : placements_under_way)
+        if (folder->moving_)
+            folder->mark(folder->roll_back(*folder->moving_) ? placement_stage::rolled_back
+                                                             : placement_stage::kept);
+    placements_under_way.clear();
+}
+
+void finish_ended_runs(const fs::path& folder) {
+    // Gathered first: the folder changes as they are finished.
+    std::vector<fs::path> scratches;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (scratch_folder_name(utf8_from_path(entry.path().filename())) &&
+            !entry.is_symlink(error) && entry.is_directory(error))
+            scratches.push_back(entry.path());
+    for (const fs::path& scratch : scratches)
+        if (const std::shared_ptr<void> claim = claim_ended_scratch_folder(scratch))
+            finish_ended_run(folder, scratch);
+}

@@ -1,0 +1,23 @@
+// What the scratch folder's placement and recovery need of the operating system; each
+// system's scratch folder file gives it.
+#pragma once
+
+#include "engine/filehandle.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Takes two paths; renames the first to the second unless a file of the second name exists.
+// Gives the reason when it fails.
+std::optional<std::string> move_without_replacing(const std::filesystem::path& from,
+                                                  const std::filesystem::path& to);
+
+// Takes an open file and the name to give a failure; forces its bytes to the disk. Throws
+// FileFailure naming that name.
+void flush_file_data(const FileHandle& file, const std::filesystem::path& named);
+
+// Takes a scratch folder; gives a claim on it, held as long as the result lives, when its run
+// has ended, and nothing while a run (of any process) still holds it.
+std::shared_ptr<void> claim_ended_scratch_folder(const std::filesystem::path& folder);
