@@ -390,10 +390,10 @@ TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
     // A second run over the first one's files, from a source of the same length.
     const std::string bytes = randombytes(3000, 2);
     end_within_a_minute([&] {
-        splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+        splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
         appendbatch(state);
         writefile(source_long, bytes);
-        splitfile(source, "p", state.partsize, state.partcount, state.filesize, state, {});
+        splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
         appendbatch(state);
     });
     EXPECT_EQ(state.folder, fs::path(deep));
