@@ -182,7 +182,8 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings, int 
         return name_fault_kind::batch_overwrites_source;
     // Found now rather than when the run creates the file, after all the pieces before it.
     const std::size_t longest = longest_name_here(folder);
-    if ((target + ".bat").size() > longest)
+    // The batch file joins into a file of a longer name, renamed to the target at the end.
+    if (join_temporary_name(target).size() > longest)
         return name_fault_kind::source_name_long;
     if (piecefilename(piecebase, count - 1).size() > longest)
         return name_fault_kind::piece_names_long;
@@ -200,8 +201,9 @@ std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const S
     if (error)
         return std::nullopt;
     const int count = static_cast<int>(plan.partcount);
-    const std::string batch =
-        join_batch_text(basenameof(settings.piecespath), basenameof(settings.sourcepath), count);
+    const std::string batch = join_batch_text(
+        planned_batch_join(basenameof(settings.piecespath), basenameof(settings.sourcepath), count,
+                           std::llround(plan.filesize)));
     const auto space =
         space_for_plan(folder, plan.partsize, count, std::llround(plan.filesize), batch.size());
     if (!space || space->free_bytes >= space->needed_bytes)

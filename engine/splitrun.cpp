@@ -218,7 +218,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, double 
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
-        const std::string batchtext = join_batch_text(state.piecename, state.basename, count);
+        const std::string batchtext = join_batch_text(run_batch_join(state));
         write_run_text(scratch, count, batchtext, outputs, run);
         if (with_shell_script) {
             write_run_text(scratch, count + 1, run_shell_script(state, false), outputs, run);
@@ -247,10 +247,9 @@ void getfilename(std::string_view tempname, SplitState& state, const std::functi
 }
 
 void appendbatch(const SplitState& state) {
-    const int count = static_cast<int>(state.partcount);
     const fs::path batch = state.folder / (state.basename + ".bat");
-    const std::string batchtext = state.batchtext + guardline(state.basename, state.filesize) +
-                                  deletelines(state.piecename, state.basename, count);
+    const batch_join join = run_batch_join(state);
+    const std::string batchtext = state.batchtext + guardline(join) + deletelines(join);
     if (state.piece_sha256_hashes.empty()) {
         write_whole_file(batch, batchtext, state.source);
         return;
