@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,22 @@ public:
 private:
     fs::path path_;
 };
+
+// Takes a folder; gives every file under it with its bytes, as paths relative to it.
+std::map<std::string, std::string> contents_of(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = readfile(entry.path());
+    return files;
+}
+
+// Takes a file and a position in it; flips every bit of the byte there.
+void flipbyte(const fs::path& file, std::size_t at) {
+    std::string bytes = readfile(file);
+    bytes[at] = static_cast<char>(~bytes[at]);
+    writefile(file, bytes);
+}
 
 class JoinBatch : public TempFolderTest {
 protected:
@@ -109,9 +127,11 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
         SCOPED_TRACE(c.sourcename);
         const std::string bytes = randombytes(c.length);
         const std::string batch = split(c.sourcename, c.settings, bytes);
-        const BatchRun run = runbatch(folder.path(), batch);
+        const BatchRun run = runbatch(folder.path(), batch, {certutil_style::windows10});
         EXPECT_EQ(run.exitcode, 0) << run.output;
         EXPECT_EQ(readfile(c.joined), bytes) << run.output;
+        // Every piece was checked by its SHA-256 too.
+        EXPECT_EQ(run.output.find("certutil gives no SHA-256"), std::string::npos) << run.output;
         for (const std::string& piece : piecenames())
             EXPECT_FALSE(fs::exists(piece)) << piece;
         EXPECT_FALSE(fs::exists(batch));
@@ -257,6 +277,111 @@ TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
     for (const char* launch : {"launch.bat", "inner0.bat", "inner1.bat"})
         fs::remove(launch);
     EXPECT_TRUE(fs::is_empty(folder.path())) << "pieces or batch files left";
+}
+
+TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
+    // Each piece holds 1024 bytes; x.bin is 5 of them, y.bin 3 under the same names.
+    // clang-format off
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        const char* stop;       // the line that stops the join, nullptr when it joins
+        bool by_length = true;  // found by the lengths alone
+    } cases[] = {
+        {"whole set", [] {}, nullptr},
+        {"flipped byte", [] { flipbyte("p.3", 100); },
+         "Piece \"p.3\" is damaged: its SHA-256 is not the one it had when split", false},
+        {"swapped pieces", [] { fs::rename("p.1", "t"); fs::rename("p.2", "p.1"); fs::rename("t", "p.2"); },
+         "Piece \"p.1\" is damaged: its SHA-256 is not the one it had when split", false},
+        {"mixed set from two runs", [] {},
+         "Piece \"p.0\" is damaged: its SHA-256 is not the one it had when split", false},
+        {"a byte short, another long", [] { fs::resize_file("p.1", 1023); fs::resize_file("p.3", 1025); },
+         "Piece \"p.1\" holds 1023 bytes instead of 1024"},
+        {"missing piece", [] { fs::remove("p.4"); }, "Piece \"p.4\" is missing"},
+    };
+    const struct {
+        certutil_style style;
+        const char* name;
+    } styles[] = {
+        {certutil_style::windows10, "Windows 10"},
+        {certutil_style::windows7,  "Windows 7"},
+        {certutil_style::french,    "French"},
+        {certutil_style::silent,    "none"},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(5 * 1024, 3);
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.name);
+        const bool hashes = style.style != certutil_style::silent;
+        std::vector<BatchCall> calls;
+        std::vector<std::map<std::string, std::string>> before;
+        std::vector<std::size_t> tried;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            // Without a hash, a set of the right lengths cannot be told from the right set.
+            if (!hashes && !cases[i].by_length)
+                continue;
+            const fs::path run = folder / style.name / ("case" + std::to_string(i));
+            fs::create_directories(run);
+            const CurrentFolder inside(run);
+            const std::string batch = split("x.bin", {SplitMode::size, "1", "", "", "p"}, bytes);
+            if (std::string(cases[i].what) == "mixed set from two runs")
+                split("y.bin", {SplitMode::size, "1", "", "", "p"}, randombytes(3 * 1024, 4));
+            cases[i].fault();
+            fs::remove_all("in");
+            before.push_back(contents_of(run));
+            tried.push_back(i);
+            calls.push_back({run, batch});
+        }
+        const BatchRun run = runbatches(calls, {style.style});
+        EXPECT_EQ(count_occurrences_of(run.output, "certutil gives no SHA-256 here: the pieces' "
+                                                   "lengths are checked, their SHA-256 is not."),
+                  hashes ? 0 : calls.size())
+            << run.output;
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            const auto& c = cases[tried[k]];
+            SCOPED_TRACE(c.what);
+            if (c.stop == nullptr) {
+                EXPECT_TRUE(readfile(calls[k].folder / "x.bin") == bytes) << run.output;
+                std::map<std::string, std::string> left = contents_of(calls[k].folder);
+                EXPECT_EQ(left.size(), 2u) << "pieces or the batch file left";
+                continue;
+            }
+            EXPECT_EQ(
+                count_occurrences_of(run.output, std::string(c.stop) + ": nothing was joined."), 1u)
+                << run.output;
+            EXPECT_TRUE(contents_of(calls[k].folder) == before[k])
+                << "the folder changed: " << run.output;
+        }
+    }
+}
+
+TEST_F(JoinBatch, WaitsForAKeyOnAFailureOnlyWhenStartedFromTheDesktop) {
+    // clang-format off
+    const struct {
+        const char* what;
+        bool from_desktop;
+        bool fails;
+    } cases[] = {
+        {"a failure started from the desktop", true,  true},
+        {"a failure started from a prompt",    false, true},
+        {"a join started from the desktop",    true,  false},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(3000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string batch = split("w.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        if (c.fails)
+            fs::remove("p.1");
+        const BatchRun run =
+            runbatch(folder.path(), batch, {certutil_style::silent, c.from_desktop});
+        EXPECT_EQ(run.output.find("Press any key") != std::string::npos, c.from_desktop && c.fails)
+            << run.output;
+        EXPECT_EQ(fs::exists("w.bin"), !c.fails) << run.output;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename() != "in")
+                fs::remove(entry.path());
+    }
 }
 
 } // namespace
