@@ -18,10 +18,11 @@ constexpr std::string_view intofolder = "%vodadu_into%";
 // The opening: delayed expansion off, so that "!" in a folder's path or a name is literal;
 // the folder to join into, taken before the move into the batch file's own folder, which
 // is checked by its status because Wine's cmd runs the command after "||" whatever the
-// status. Then the two routines, jumped over: the stop, which waits for a key when the
-// batch file was started from the desktop (cmd /c with the file), not from a prompt, and the
-// SHA-256 of the piece named by vodadu_piece, which certutil's child interpreter expands
-// once, so that no "%" in the name is read twice. certutil's second line is the hash (in
+// status; the line that says so expands nothing, as Wine's cmd expands again what stands
+// between two "%" of an expanded path. Then the two routines, jumped over: the stop, which waits
+// for a key when the batch file was started from the desktop (cmd /c with the file), not from a
+// prompt, and the SHA-256 of the piece named by vodadu_piece, which certutil's child interpreter
+// expands once, so that no "%" in the name is read twice. certutil's second line is the hash (in
 // every language; Windows 7 and 8 put blanks between its bytes); with no second line (no
 // certutil, or a stub that prints nothing) the pieces' lengths are checked alone. The first
 // copy of the command line drops its quotes, the second does the same for Wine's cmd, which
@@ -31,7 +32,7 @@ constexpr std::string_view opening = R"bat(@setlocal DisableDelayedExpansion
 @if not "%~1"=="" set "vodadu_into=%~f1"
 @if defined vodadu_into if not "%vodadu_into:~-1%"=="\" set "vodadu_into=%vodadu_into%\"
 @pushd "%~dp0"
-@if errorlevel 1 (echo "%~dp0" cannot be entered: nothing was joined.& goto :stop)
+@if errorlevel 1 (echo The batch file's own folder cannot be entered: nothing was joined.& goto :stop)
 @goto :check
 :stop
 @set "vodadu_cmd=%cmdcmdline:"=%"

@@ -384,4 +384,60 @@ TEST_F(JoinBatch, WaitsForAKeyOnAFailureOnlyWhenStartedFromTheDesktop) {
     }
 }
 
+TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
+    // Each batch file is started from a folder that holds pieces of the same names and
+    // lengths, where a batch file that went on would join those: one inside its own folder,
+    // by a relative path, or beside it, by its full path. Wine's cmd gives "%~dp0" without
+    // its "%" and expands what stands between two, and enters no folder deeper than 260
+    // characters.
+    // clang-format off
+    const struct {
+        std::string name;    // of the batch file's folder
+        bool delayed;        // started by a cmd with delayed expansion on
+        bool enters;         // the command interpreter can enter it
+        bool inside;         // started from a folder inside its own
+    } cases[] = {
+        {"x!y",                                              true,  true,  true},
+        {"c 100%",                                           false, false, true},
+        {"a%PATH%b",                                         false, false, true},
+        {std::string(150, 'd') + "/" + std::string(150, 'e'), false, false, false},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(3000);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const fs::path own = folder / c.name;
+        const fs::path caller = c.inside ? own / "caller" : folder / ("caller" + std::to_string(i));
+        fs::create_directories(own);
+        fs::create_directories(caller);
+        for (int piece = 0; piece < 3; ++piece)
+            writefile(caller / ("p." + std::to_string(piece)), randombytes(1000, 9));
+        const std::map<std::string, std::string> decoys = contents_of(caller);
+        std::string batch;
+        {
+            const CurrentFolder inside(own);
+            batch = split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+            fs::remove_all("in");
+        }
+        const std::map<std::string, std::string> before = contents_of(own);
+        std::string start = c.inside ? "..\\" + batch : winepath(own / batch);
+        if (c.delayed) {
+            const fs::path launcher = folder / ("delayed" + std::to_string(i) + ".bat");
+            writefile(launcher, "@cmd /v:on /c " + start + "\r\n");
+            start = winepath(launcher);
+        }
+        const BatchRun run = runbatch(caller, start);
+        EXPECT_TRUE(contents_of(caller) == decoys) << run.output;
+        if (c.enters) {
+            EXPECT_TRUE(fs::exists(own / "x.bin") && readfile(own / "x.bin") == bytes)
+                << run.output;
+        } else {
+            EXPECT_NE(run.output.find(" cannot be entered: nothing was joined."), std::string::npos)
+                << run.output;
+            EXPECT_TRUE(contents_of(own) == before) << run.output;
+        }
+    }
+}
+
 } // namespace
