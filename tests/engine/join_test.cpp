@@ -3,6 +3,7 @@
 #include "engine/splitrun.h"
 
 #include "support/files.h"
+#include "support/shell.h"
 #include "support/tempfoldertest.h"
 #include "support/winecmd.h"
 
@@ -60,6 +61,32 @@ void flipbyte(const fs::path& file, std::size_t at) {
     bytes[at] = static_cast<char>(~bytes[at]);
     writefile(file, bytes);
 }
+
+// A folder shown read-only at another path (a bind mount), as a disc or a read-only share
+// shows its files, for as long as the object lives.
+class readonly_view {
+public:
+    readonly_view(const fs::path& folder, fs::path at) : at_(std::move(at)) {
+        fs::create_directories(at_);
+        const std::string mount =
+            "mount --bind " + shellword(folder.string()) + " " + shellword(at_.string()) + " 2>&1";
+        ShellRun run = runshell(mount);
+        if (run.exitcode != 0)
+            throw std::runtime_error("cannot show '" + folder.string() + "' at '" + at_.string() +
+                                     "': " + run.output);
+        run = runshell("mount -o remount,ro,bind " + shellword(at_.string()) + " 2>&1");
+        if (run.exitcode != 0) {
+            runshell("umount " + shellword(at_.string()));
+            throw std::runtime_error("cannot make '" + at_.string() + "' read-only: " + run.output);
+        }
+    }
+    readonly_view(const readonly_view&) = delete;
+    readonly_view& operator=(const readonly_view&) = delete;
+    ~readonly_view() { runshell("umount " + shellword(at_.string())); }
+
+private:
+    fs::path at_;
+};
 
 class JoinBatch : public TempFolderTest {
 protected:
@@ -438,6 +465,49 @@ TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
             EXPECT_TRUE(contents_of(own) == before) << run.output;
         }
     }
+}
+
+TEST_F(JoinBatch, JoinsIntoTheFolderItIsGiven) {
+    const std::string bytes = randombytes(3000);
+    const auto splitinto = [&](const fs::path& run) {
+        fs::create_directories(run);
+        const CurrentFolder inside(run);
+        split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        fs::remove_all("in");
+    };
+    splitinto(folder / "disc");
+    splitinto(folder / "writable");
+    fs::create_directories(folder / "out" / "second");
+    fs::create_directories(folder / "taken");
+    writefile(folder / "taken" / "x.bin", "a file of the user's");
+    const std::map<std::string, std::string> disc = contents_of(folder / "disc");
+    const readonly_view readonly(folder / "disc", folder / "ro");
+    const BatchRun run = runbatches({
+        {folder / "ro", "x.bin.bat"},
+        {folder / "ro", "x.bin.bat", folder / "taken"},
+        {folder / "ro", "x.bin.bat", folder / "out"},
+        {folder / "writable", "x.bin.bat", folder / "out" / "second"},
+    });
+    // Without a folder to join into, a read-only one says how to name one.
+    EXPECT_EQ(count_occurrences_of(run.output, "is read-only: nothing was joined. Name a folder "
+                                               "to join into: \"x.bin.bat\" FOLDER"),
+              1u)
+        << run.output;
+    // A folder whose joined file exists already is left as it was.
+    EXPECT_EQ(
+        count_occurrences_of(run.output, "taken\\x.bin\" exists already: nothing was joined."), 1u)
+        << run.output;
+    EXPECT_EQ(readfile(folder / "taken" / "x.bin"), "a file of the user's");
+    EXPECT_TRUE(contents_of(folder / "taken").size() == 1);
+    // The pieces that cannot be deleted stay; the join stands.
+    EXPECT_TRUE(contents_of(folder / "out") ==
+                (std::map<std::string, std::string>{{"x.bin", bytes}, {"second/x.bin", bytes}}))
+        << run.output;
+    EXPECT_TRUE(contents_of(folder / "ro") == disc);
+    // From a folder that can be written, the delete lines delete after the join.
+    EXPECT_TRUE(contents_of(folder / "writable").size() == 1 &&
+                fs::exists(folder / "writable" / "x.bin.sh"))
+        << run.output;
 }
 
 } // namespace
