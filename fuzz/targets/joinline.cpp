@@ -24,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (target.empty() || target == "." || target == "..")
         return 0;
     const std::string batch = join_batch_text(planned_batch_join(piecebase, target, count, 1000));
+    // Printable ASCII, every line ended by CR LF.
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        FUZZCHECK((batch[i] >= ' ' && batch[i] <= '~') ||
+                  (batch[i] == '\r' && i + 1 < batch.size() && batch[i + 1] == '\n') ||
+                  (batch[i] == '\n' && i > 0 && batch[i - 1] == '\r'));
     const std::string line = joinline(piecebase, target, count);
     FUZZCHECK(batch.find("\r\n" + line + "\r\n") != std::string::npos);
     // Without a folder to join into, its variable expands to nothing.
