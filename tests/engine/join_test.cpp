@@ -409,6 +409,7 @@ TEST_F(JoinBatch, WaitsForAKeyOnAFailureOnlyWhenStartedFromTheDesktop) {
         EXPECT_EQ(run.output.find("Press any key") != std::string::npos, c.from_desktop && c.fails)
             << run.output;
         EXPECT_EQ(fs::exists("w.bin"), !c.fails) << run.output;
+        EXPECT_EQ(run.exitcode, c.fails ? 1 : 0) << run.output;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename() != "in")
                 fs::remove(entry.path());
