@@ -1,11 +1,62 @@
 // The lines of the join batch file.
 #include "engine/joinscript.h"
 
+#include "engine/planoutputs.h"
+#include "engine/splitstate.h"
+
 #include <cmath>
+#include <numeric>
 
 namespace {
 
 constexpr std::string_view lineend = "\r\n";
+
+// Where the joined file goes: empty for the batch file's own folder, else the folder named
+// by its first argument, with a closing backslash.
+constexpr std::string_view intofolder = "%vodadu_into%";
+
+// The opening: delayed expansion off, so that "!" in a folder's path or a name is literal;
+// the folder to join into, taken before the move into the batch file's own folder, which
+// is checked by its status because Wine's cmd runs the command after "||" whatever the
+// status; the line that says so expands nothing, as Wine's cmd expands again what stands
+// between two "%" of an expanded path. Then the two routines, jumped over: the stop, which waits
+// for a key when the batch file was started from the desktop (cmd /c with the file), not from a
+// prompt, and the SHA-256 of the piece named by vodadu_piece, which certutil's child interpreter
+// expands once, so that no "%" in the name is read twice. certutil's second line is the hash (in
+// every language; Windows 7 and 8 put blanks between its bytes); with no second line (no
+// certutil, or a stub that prints nothing) the pieces' lengths are checked alone. The first
+// copy of the command line drops its quotes, the second does the same for Wine's cmd, which
+// has no such variable and expands the substitution into a lone quote.
+constexpr std::string_view opening = R"bat(@setlocal DisableDelayedExpansion
+@set "vodadu_into="
+@if not "%~1"=="" set "vodadu_into=%~f1"
+@if defined vodadu_into if not "%vodadu_into:~-1%"=="\" set "vodadu_into=%vodadu_into%\"
+@pushd "%~dp0"
+@if errorlevel 1 (echo The batch file's own folder cannot be entered: nothing was joined.& goto :stop)
+@goto :check
+:stop
+@set "vodadu_cmd=%cmdcmdline:"=%"
+@set "vodadu_cmd=%vodadu_cmd:"=%"
+@if defined vodadu_cmd if /i not "%vodadu_cmd:/c=%"=="%vodadu_cmd%" pause
+@exit /b 1
+:sha256
+@set "vodadu_sha256="
+@if not defined vodadu_hashing goto :eof
+@for /f "skip=1 delims=" %%H in ('""%SystemRoot%\System32\certutil.exe" -hashfile "%%vodadu_piece%%" SHA256"') do @if not defined vodadu_sha256 set "vodadu_sha256=%%H"
+@if not defined vodadu_sha256 (set "vodadu_hashing=" & echo certutil gives no SHA-256 here: the pieces' lengths are checked, their SHA-256 is not.& goto :eof)
+@set "vodadu_sha256=%vodadu_sha256: =%"
+@set "vodadu_sha256=%vodadu_sha256:"=%"
+@goto :eof
+:check
+)bat";
+
+// Takes lines ended by LF; gives them ended by CR LF.
+std::string with_line_ends(std::string_view lines) {
+    std::string text;
+    for (const char c : lines)
+        text += c == '\n' ? std::string(lineend) : std::string(1, c);
+    return text;
+}
 
 // Takes a name; gives true when the interpreter reads it as it stands, without quotes.
 bool bareword(std::string_view name) {
@@ -29,6 +80,98 @@ std::string doublepercent(std::string_view name) {
     return doubled;
 }
 
+// Takes a name; gives it between double quotes with each "%" doubled.
+std::string quoted_name(std::string_view name) {
+    return "\"" + doublepercent(name) + "\"";
+}
+
+// Takes a name; gives it in the folder to join into, between double quotes.
+std::string quoted_into(std::string_view name) {
+    return "\"" + std::string(intofolder) + doublepercent(name) + "\"";
+}
+
+// Takes a quoted file and what holds its length; gives the line that reads its length into
+// vodadu_length. The name stands only in the loop's list, where no "%" in it is taken for
+// the loop variable.
+std::string lengthline(const std::string& file) {
+    return "@for %%F in (" + file + ") do @set \"vodadu_length=%%~zF\"" + std::string(lineend);
+}
+
+// Takes a condition, a message and a command to run first (if any); gives the line that
+// stops with the message when the condition holds.
+std::string stopline(const std::string& condition, const std::string& message,
+                     const std::string& first = {}) {
+    return "@if " + condition + " (" + (first.empty() ? "" : first + " & ") + "echo " + message +
+           "& goto :stop)" + std::string(lineend);
+}
+
+// Takes the pieces' names in order and the join target; gives the line that joins them
+// into the temporary file, without its line end. /y, since that file is there already.
+std::string copyline(const std::vector<std::string>& names, std::string_view target) {
+    std::string line = "copy /b ";
+    for (const std::string& name : names)
+        line += scriptword(name) + " " + (&name != &names.back() ? "+ " : "");
+    return line + quoted_into(join_temporary_name(target)) + " /y";
+}
+
+// Takes a piece; gives its checks, each line naming it: it exists, it has its length and,
+// where certutil gives one, its SHA-256. An empty piece has one content only, and certutil
+// cannot hash an empty file, so its length says all.
+std::string piecechecks(const batch_piece& piece) {
+    const std::string name = quoted_name(piece.name);
+    const std::string length = std::to_string(piece.length);
+    const std::string stops = ": nothing was joined.";
+    std::string lines = stopline("not exist " + name, "Piece " + name + " is missing" + stops);
+    lines += lengthline(name);
+    lines +=
+        stopline("not \"%vodadu_length%\"==\"" + length + "\"",
+                 "Piece " + name + " holds %vodadu_length% bytes instead of " + length + stops);
+    if (piece.sha256.empty() || piece.length == 0)
+        return lines;
+    lines += "@set \"vodadu_piece=" + doublepercent(piece.name) + "\"& call :sha256" +
+             std::string(lineend);
+    return lines +
+           stopline("defined vodadu_sha256 if /i not \"%vodadu_sha256%\"==\"" + piece.sha256 + "\"",
+                    "Piece " + name + " is damaged: its SHA-256 is not the one it had when split" +
+                        stops);
+}
+
+// Takes a join; gives the sum of its pieces' lengths.
+std::int64_t total_length(const batch_join& join) {
+    return std::accumulate(
+        join.pieces.begin(), join.pieces.end(), std::int64_t{0},
+        [](std::int64_t sum, const batch_piece& piece) { return sum + piece.length; });
+}
+
+// Takes a join; gives the lines that join the pieces into the temporary file in the folder
+// to join into and rename it to the target once it holds the sum of the lengths. An empty
+// file is made there first, which tells a folder that cannot be written.
+std::string joinlines(const batch_join& join) {
+    const std::string target = quoted_into(join.target);
+    const std::string temporary = quoted_into(join_temporary_name(join.target));
+    const std::string total = std::to_string(total_length(join));
+    const std::string stops = ": nothing was joined.";
+    std::string lines = "@type nul 2>nul >" + temporary + std::string(lineend);
+    lines += stopline("not exist " + temporary + " if not defined vodadu_into",
+                      "\"%cd%\" is read-only" + stops + " Name a folder to join into: " +
+                          quoted_name(std::string(join.target) + ".bat") + " FOLDER");
+    lines += stopline("not exist " + temporary, "\"%vodadu_into%\" cannot be written" + stops);
+    std::vector<std::string> names;
+    for (const batch_piece& piece : join.pieces)
+        names.push_back(piece.name);
+    lines += copyline(names, join.target) + std::string(lineend);
+    lines += lengthline(temporary);
+    lines += stopline("not \"%vodadu_length%\"==\"" + total + "\"",
+                      temporary + " holds %vodadu_length% bytes instead of " + total + stops,
+                      "del " + temporary);
+    lines += "@ren " + temporary + " " + quoted_name(join.target) + std::string(lineend);
+    lines += stopline("exist " + temporary,
+                      temporary + " cannot be renamed to " + quoted_name(join.target) + stops,
+                      "del " + temporary);
+    return lines + "@echo Joined " + std::to_string(join.pieces.size()) + " pieces into " + target +
+           "." + std::string(lineend);
+}
+
 } // namespace
 
 std::string piecefilename(std::string_view base, int index) {
@@ -38,35 +181,61 @@ std::string piecefilename(std::string_view base, int index) {
 std::string scriptword(std::string_view name) {
     if (bareword(name))
         return std::string(name);
-    return "\"" + doublepercent(name) + "\"";
+    return quoted_name(name);
+}
+
+std::string join_temporary_name(std::string_view target) {
+    return std::string(target) + ".vodadu-join";
 }
 
 std::string joinline(std::string_view piecebase, std::string_view target, int count) {
-    std::string line = "copy /b ";
+    std::vector<std::string> names;
     for (int i = 0; i < count; ++i)
-        line += scriptword(piecefilename(piecebase, i)) + (i + 1 < count ? " + " : " ");
-    return line + scriptword(target);
+        names.push_back(piecefilename(piecebase, i));
+    return copyline(names, target);
 }
 
-std::string join_batch_text(std::string_view piecebase, std::string_view target, int count) {
-    // The target stands between quotes in both places, so that "&", "(" or ")" in it neither
-    // ends the echo nor the block.
-    const std::string quoted = "\"" + doublepercent(target) + "\"";
-    return "@pushd \"%~dp0\"" + std::string(lineend) + "@if exist " + quoted + " (echo " + quoted +
-           " exists already: nothing was joined.& goto :eof)" + std::string(lineend) +
-           joinline(piecebase, target, count) + std::string(lineend);
+std::string join_batch_text(const batch_join& join) {
+    const std::string target = quoted_into(join.target);
+    std::string text = with_line_ends(opening);
+    text += stopline("exist " + target, target + " exists already: nothing was joined.");
+    text += "@set \"vodadu_hashing=1\"" + std::string(lineend);
+    for (const batch_piece& piece : join.pieces)
+        text += piecechecks(piece);
+    return text + joinlines(join);
 }
 
-std::string guardline(std::string_view target, double filesize) {
-    // The size is compared as text, which also holds for files of 2 GiB and more.
-    const std::string bytes = std::to_string(std::llround(filesize));
-    return "for %%F in (\"" + doublepercent(target) + "\") do if not \"%%~zF\"==\"" + bytes +
-           "\" goto :eof" + std::string(lineend);
+std::string guardline(const batch_join& join) {
+    // The length is compared as text, which also holds for files of 2 GiB and more.
+    return lengthline(quoted_into(join.target)) + "@if not \"%vodadu_length%\"==\"" +
+           std::to_string(total_length(join)) + "\" goto :stop" + std::string(lineend);
 }
 
-std::string deletelines(std::string_view piecebase, std::string_view target, int count) {
+std::string deletelines(const batch_join& join) {
     std::string lines;
+    for (const batch_piece& piece : join.pieces)
+        lines += "del " + scriptword(piece.name) + std::string(lineend);
+    return lines + "DEL \"" + doublepercent(join.target) + ".bat\"" + std::string(lineend);
+}
+
+batch_join run_batch_join(const SplitState& state) {
+    const int count = static_cast<int>(state.partcount);
+    batch_join join{state.basename, {}};
+    for (int i = 0; i < count; ++i) {
+        const PieceRange range = piecerange(i, count, state.partsize, std::llround(state.filesize));
+        const auto index = static_cast<std::size_t>(i);
+        join.pieces.push_back({piecefilename(state.piecename, i), range.last - range.first + 1,
+                               index < state.piece_sha256_hashes.size()
+                                   ? state.piece_sha256_hashes[index]
+                                   : std::string()});
+    }
+    return join;
+}
+
+batch_join planned_batch_join(std::string_view piecebase, std::string_view target, int count,
+                              std::int64_t filesize) {
+    batch_join join{std::string(target), {}};
     for (int i = 0; i < count; ++i)
-        lines += "del " + scriptword(piecefilename(piecebase, i)) + std::string(lineend);
-    return lines + "DEL \"" + doublepercent(target) + ".bat\"" + std::string(lineend);
+        join.pieces.push_back({piecefilename(piecebase, i), filesize, std::string(64, '0')});
+    return join;
 }

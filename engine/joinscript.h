@@ -1,11 +1,28 @@
 // The lines of the join batch file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct SplitState;
 
 // Each line ends with CR LF. Names are base names (see basename.h), so the lines are plain
 // ASCII.
+
+// One piece as the batch file checks it.
+struct batch_piece {
+    std::string name;    // a base name and its index, such as "part.12"
+    std::int64_t length; // bytes the piece must hold
+    std::string sha256;  // 64 lower-case hex digits; empty when only the length is known
+};
+
+// What one batch file joins: the pieces, in order, into the target.
+struct batch_join {
+    std::string target;
+    std::vector<batch_piece> pieces;
+};
 
 // Takes a base name and a piece index; gives the piece's file name, such as "part.12".
 std::string piecefilename(std::string_view base, int index);
@@ -14,22 +31,43 @@ std::string piecefilename(std::string_view base, int index);
 // letters, digits, ".", "_" and "-", otherwise between double quotes with each "%" doubled.
 std::string scriptword(std::string_view name);
 
+// Takes the join target; gives the name of the file that the batch file joins into before
+// renaming it to the target, such as "my_file.zip.vodadu-join".
+std::string join_temporary_name(std::string_view target);
+
 // Takes the pieces' base, the join target and the piece count; gives the "copy /b" line
-// that joins the pieces in index order into the target, without its line end.
+// that joins the pieces in index order into the temporary file, without its line end. Its
+// length as written is what the command interpreter's line limit is measured against; a
+// folder to join into, named when the batch file is started, lengthens it by that folder's
+// path when it runs.
 std::string joinline(std::string_view piecebase, std::string_view target, int count);
 
-// Takes the pieces' base, the join target and the piece count; gives the batch file as a run
-// writes it: a line that moves into the batch file's own folder (network shares included),
-// so that it joins there whatever the current folder; a line that stops, saying why, when a
-// file or folder of the target's name exists already, which copy would write over; and the
-// join line.
-std::string join_batch_text(std::string_view piecebase, std::string_view target, int count);
+// Takes a join; gives the batch file as a run writes it. It turns delayed expansion off for
+// itself, takes the folder to join into from its first argument (by default its own folder),
+// and moves into its own folder, stopping with one line when it cannot. It stops, having
+// changed and deleted nothing, with one line ending in "nothing was joined.", when the
+// target exists already, when a piece is missing, holds another number of bytes, or has
+// another SHA-256 (by Windows' certutil, where that gives one; otherwise it says once that
+// it checks the lengths only), or when the folder to join into cannot be written. It joins
+// into the temporary file there and renames that to the target only once it holds the sum
+// of the lengths. On a failure it waits for a key when started from the desktop.
+std::string join_batch_text(const batch_join& join);
 
-// Takes the join target and the source length; gives the line that ends the batch file
-// unless the joined file exists with exactly that many bytes, so that a missing or short
-// piece or a full disk never leads to the pieces being deleted.
-std::string guardline(std::string_view target, double filesize);
+// Takes a join; gives the line that ends the batch file unless the joined file exists with
+// exactly the sum of the lengths, so that the delete lines after it run only after a join
+// that held.
+std::string guardline(const batch_join& join);
 
-// Takes the pieces' base, the join target and the piece count; gives the "del " line of
-// every piece followed by the line by which the batch file deletes itself.
-std::string deletelines(std::string_view piecebase, std::string_view target, int count);
+// Takes a join; gives the "del " line of every piece followed by the line by which the batch
+// file deletes itself. A piece that cannot be deleted is left, and the join stands.
+std::string deletelines(const batch_join& join);
+
+// Takes the state of a completed run; gives its join: the pieces piecename.0 ... with the
+// plan's lengths and, where the run computed them, their SHA-256, into basename.
+batch_join run_batch_join(const SplitState& state);
+
+// Takes the pieces' base, the join target, the piece count and the source length; gives a
+// join whose batch file is at least as long as the run's will be (each piece as long as the
+// source, each with a SHA-256), for reckoning before a run what it writes.
+batch_join planned_batch_join(std::string_view piecebase, std::string_view target, int count,
+                              std::int64_t filesize);

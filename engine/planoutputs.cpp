@@ -23,16 +23,18 @@ std::vector<split_output> plan_outputs(std::string_view piecebase, std::string_v
                                        double partsize, int partcount, std::int64_t filesize) {
     std::vector<split_output> outputs;
     ShellJoin join{std::string(target), {}, false};
+    batch_join batch{std::string(target), {}};
     for (int i = 0; i < partcount; ++i) {
         split_output piece{split_output::kind::piece, piecefilename(piecebase, i),
                            piecerange(i, partcount, partsize, filesize), ""};
         join.pieces.push_back({piece.name, piece.length(), std::string(64, '0')});
+        batch.pieces.push_back({piece.name, piece.length(), std::string(64, '0')});
         outputs.push_back(std::move(piece));
     }
     outputs.push_back({split_output::kind::batch_file,
                        std::string(target) + ".bat",
                        {},
-                       join_batch_text(piecebase, target, partcount)});
+                       join_batch_text(batch)});
     outputs.push_back(
         {split_output::kind::join_script, shell_script_name(target), {}, shell_join_script(join)});
     return outputs;

@@ -24,8 +24,8 @@ struct split_output {
     kind what = kind::piece;
     std::string name; // its file name there (a base name, see basename.h)
     PieceRange range; // a piece: the source bytes it holds
-    std::string text; // the batch file: its text as the run writes it; the join script: its
-                      // text with every SHA-256 still unknown, as long as the run's
+    std::string text; // the batch file and the join script: the text with every SHA-256
+                      // still unknown, as long as the run's
 
     // Gives the number of bytes the run writes into it.
     std::int64_t length() const;

@@ -202,6 +202,9 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
         if (output.name.size() > longest)
             return output.what == kind::piece ? name_fault_kind::piece_names_long
                                               : name_fault_kind::source_name_long;
+    // The batch file joins into a file of a longer name, renamed to the target at the end.
+    if (join_temporary_name(target).size() > longest)
+        return name_fault_kind::source_name_long;
     const int count = static_cast<int>(outputs.size()) - 2;
     if (joinline(basenameof(settings.piecespath), target, count).size() > longestline)
         return name_fault_kind::join_line_long;
@@ -234,8 +237,9 @@ run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) 
         writes.new_name_lengths.push_back(output.name.size());
         record += static_cast<std::int64_t>(output.name.size()) + 1;
     }
-    const std::string deleting = batch.text + guardline(target, plan.filesize) +
-                                 deletelines(piecebase, target, count);
+    const batch_join join =
+        planned_batch_join(piecebase, target, count, std::llround(plan.filesize));
+    const std::string deleting = batch.text + guardline(join) + deletelines(join);
     writes.file_bytes.push_back(static_cast<std::int64_t>(deleting.size()));
     writes.file_bytes.push_back(
         static_cast<std::int64_t>(deleting_script_of(settings, plan).size()));

@@ -199,7 +199,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
-        const std::string& batchtext = state.outputs[static_cast<std::size_t>(count)].text;
+        const std::string batchtext = join_batch_text(run_batch_join(state));
         write_run_text(scratch, count, batchtext, outputs, run);
         if (with_shell_script) {
             write_run_text(scratch, count + 1, run_shell_script(state, false), outputs, run);
@@ -233,8 +233,8 @@ void appendbatch(const SplitState& state) {
     const int count = static_cast<int>(state.partcount);
     const fs::path batch =
         state.folder / path_from_utf8(state.outputs.at(static_cast<std::size_t>(count)).name);
-    const std::string batchtext = state.batchtext + guardline(state.basename, state.filesize) +
-                                  deletelines(state.piecename, state.basename, count);
+    const batch_join join = run_batch_join(state);
+    const std::string batchtext = state.batchtext + guardline(join) + deletelines(join);
     if (state.piece_sha256_hashes.empty()) {
         write_whole_file(batch, batchtext, state.source);
         return;

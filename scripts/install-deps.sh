@@ -7,7 +7,8 @@ run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine pkg-config libxcb1-d
 test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine strace desktop-file-utils
     openbox dpkg-dev util-linux coreutils clang-14 libclang-rt-14-dev lintian devscripts appstream
     groff-base mandoc dash busybox shellcheck unzip fusefat dosfstools exfat-fuse exfatprogs
-    ntfs-3g squashfs-tools squashfuse e2fsprogs mount sshfs openssh-server bash mksh posh yash zsh)
+    ntfs-3g squashfs-tools squashfuse e2fsprogs mount sshfs openssh-server bash mksh posh yash zsh
+    g++-mingw-w64-x86-64-posix)
 
 wanted=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then

@@ -1,7 +1,8 @@
 // The batch file's lines for any pieces path, source path and piece count, read by the
-// model of the command interpreter: the move into the batch file's folder; the stop that
-// tests exactly the join target and echoes its name; the join line of exactly "copy /b",
-// the pieces in order joined by "+", and the join target. All plain printable ASCII.
+// model of the command interpreter as the batch file runs in its own folder (the folder
+// variable empty): the stop that tests exactly the join target and echoes its name; the
+// join line of exactly "copy /b", the pieces in order joined by "+", and the temporary file.
+// All plain printable ASCII.
 #include "check.h"
 #include "cmdmodel.h"
 #include "engine/basename.h"
@@ -22,19 +23,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A source is a regular file, so its name is never empty, "." or "..".
     if (target.empty() || target == "." || target == "..")
         return 0;
-    const std::string batch = join_batch_text(piecebase, target, count);
-    const std::string folderline = "@pushd \"%~dp0\"\r\n";
-    FUZZCHECK(batch.starts_with(folderline) && batch.ends_with("\r\n"));
-    const std::size_t stopend = batch.find("\r\n", folderline.size());
-    const std::optional<exist_stop_line> stop = read_exist_stop(
-        std::string_view(batch).substr(folderline.size(), stopend - folderline.size()));
+    const std::string batch = join_batch_text(planned_batch_join(piecebase, target, count, 1000));
+    // Printable ASCII, every line ended by CR LF.
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        FUZZCHECK((batch[i] >= ' ' && batch[i] <= '~') ||
+                  (batch[i] == '\r' && i + 1 < batch.size() && batch[i + 1] == '\n') ||
+                  (batch[i] == '\n' && i > 0 && batch[i - 1] == '\r'));
+    const std::string line = joinline(piecebase, target, count);
+    FUZZCHECK(batch.find("\r\n" + line + "\r\n") != std::string::npos);
+    // Without a folder to join into, its variable expands to nothing.
+    const auto own_folder = [](std::string text) {
+        const std::string variable = "%vodadu_into%";
+        for (std::size_t at = text.find(variable); at != std::string::npos;
+             at = text.find(variable, at))
+            text.erase(at, variable.size());
+        return text;
+    };
+    const std::string stopstart = "\r\n@if exist ";
+    const std::size_t stopat = batch.find(stopstart);
+    FUZZCHECK(stopat != std::string::npos);
+    const std::size_t stopend = batch.find("\r\n", stopat + 2);
+    std::string stopline = own_folder(batch.substr(stopat + 2, stopend - stopat - 2));
+    // The model reads the stop as "goto :eof"; the batch file's stop routine ends it too.
+    const std::string tostop = "& goto :stop)";
+    FUZZCHECK(stopline.ends_with(tostop));
+    stopline.replace(stopline.size() - tostop.size(), tostop.size(), "& goto :eof)");
+    const std::optional<exist_stop_line> stop = read_exist_stop(stopline);
     FUZZCHECK(stop.has_value());
     const exist_stop_line expectedstop{target,
                                        "\"" + target + "\" exists already: nothing was joined."};
     FUZZCHECK(*stop == expectedstop);
-    const std::string line = batch.substr(stopend + 2, batch.size() - stopend - 4);
-    FUZZCHECK(line == joinline(piecebase, target, count));
-    const std::optional<std::vector<CopyWord>> words = copywords(line);
+    FUZZCHECK(line.ends_with(" /y"));
+    const std::optional<std::vector<CopyWord>> words =
+        copywords(own_folder(line.substr(0, line.size() - 3)));
     FUZZCHECK(words.has_value());
     std::vector<CopyWord> expected{{"copy", false}, {"/b", false}};
     for (int i = 0; i < count; ++i) {
@@ -42,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected.push_back({"+", true});
         expected.push_back({piecefilename(piecebase, i), false});
     }
-    expected.push_back({target, false});
+    expected.push_back({join_temporary_name(target), false});
     FUZZCHECK(*words == expected);
     return 0;
 }

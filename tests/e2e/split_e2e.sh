@@ -33,8 +33,8 @@ done
 [[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
 cat part.0 part.1 part.2 | cmp -s - "$source" || fail "the pieces do not make up the source"
 [[ $(stat -c %s part.0) -eq 1433600 ]] || fail "part.0 is not 1400 KB"
-sed -n 3p data_file.bin.bat | grep -q $'^copy /b part.0 + part.1 + part.2 data_file.bin\r$' ||
-    fail "join line: $(sed -n 3p data_file.bin.bat)"
+grep -qxF $'copy /b part.0 + part.1 + part.2 "%vodadu_into%data_file.bin.vodadu-join" /y\r' \
+    data_file.bin.bat || fail "join line: $(cat data_file.bin.bat)"
 grep -q $'^del part.2\r$' data_file.bin.bat || fail "no delete lines: $(cat data_file.bin.bat)"
 
 cp -a "$workdir/out" "$workdir/copy"

@@ -3,13 +3,16 @@
 #include "engine/splitrun.h"
 
 #include "support/files.h"
+#include "support/shell.h"
 #include "support/tempfoldertest.h"
 #include "support/winecmd.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -41,6 +44,48 @@ public:
 
 private:
     fs::path path_;
+};
+
+// Takes a folder; gives every file under it with its bytes, as paths relative to it.
+std::map<std::string, std::string> contents_of(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = readfile(entry.path());
+    return files;
+}
+
+// Takes a file and a position in it; flips every bit of the byte there.
+void flipbyte(const fs::path& file, std::size_t at) {
+    std::string bytes = readfile(file);
+    bytes[at] = static_cast<char>(~bytes[at]);
+    writefile(file, bytes);
+}
+
+// A folder shown read-only at another path (a bind mount), as a disc or a read-only share
+// shows its files, for as long as the object lives.
+class readonly_view {
+public:
+    readonly_view(const fs::path& folder, fs::path at) : at_(std::move(at)) {
+        fs::create_directories(at_);
+        const std::string mount =
+            "mount --bind " + shellword(folder.string()) + " " + shellword(at_.string()) + " 2>&1";
+        ShellRun run = runshell(mount);
+        if (run.exitcode != 0)
+            throw std::runtime_error("cannot show '" + folder.string() + "' at '" + at_.string() +
+                                     "': " + run.output);
+        run = runshell("mount -o remount,ro,bind " + shellword(at_.string()) + " 2>&1");
+        if (run.exitcode != 0) {
+            runshell("umount " + shellword(at_.string()));
+            throw std::runtime_error("cannot make '" + at_.string() + "' read-only: " + run.output);
+        }
+    }
+    readonly_view(const readonly_view&) = delete;
+    readonly_view& operator=(const readonly_view&) = delete;
+    ~readonly_view() { runshell("umount " + shellword(at_.string())); }
+
+private:
+    fs::path at_;
 };
 
 class JoinBatch : public TempFolderTest {
@@ -101,6 +146,10 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
          {SplitMode::number, "", "2", "", "r (1);x"},
          300,
          "report_(1)_v2,final;x=y^z_'.zip"},
+        {"50%% off %zz%.bin",
+         {SplitMode::number, "", "3", "", "q%%r%zz%,a=b+c-d"},
+         3000,
+         "50%%_off_%zz%.bin"},
         {"two.bin", {SplitMode::number, "", "2", "", "two"}, 300, "two.bin"},
         {"many.bin", {SplitMode::number, "", "200", "", "many"}, 200 * 150 + 7, "many.bin"},
         {"blocks.bin", {SplitMode::size, "100", "", "", "blocks"}, 350000, "blocks.bin"},
@@ -109,9 +158,11 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
         SCOPED_TRACE(c.sourcename);
         const std::string bytes = randombytes(c.length);
         const std::string batch = split(c.sourcename, c.settings, bytes);
-        const BatchRun run = runbatch(folder.path(), batch);
+        const BatchRun run = runbatch(folder.path(), batch, {certutil_style::windows10});
         EXPECT_EQ(run.exitcode, 0) << run.output;
         EXPECT_EQ(readfile(c.joined), bytes) << run.output;
+        // Every piece was checked by its SHA-256 too.
+        EXPECT_EQ(run.output.find("certutil gives no SHA-256"), std::string::npos) << run.output;
         for (const std::string& piece : piecenames())
             EXPECT_FALSE(fs::exists(piece)) << piece;
         EXPECT_FALSE(fs::exists(batch));
@@ -257,6 +308,211 @@ TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
     for (const char* launch : {"launch.bat", "inner0.bat", "inner1.bat"})
         fs::remove(launch);
     EXPECT_TRUE(fs::is_empty(folder.path())) << "pieces or batch files left";
+}
+
+TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
+    // Each piece holds 1024 bytes; x.bin is 5 of them, y.bin 3 under the same names.
+    // clang-format off
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        const char* stop;       // the line that stops the join, nullptr when it joins
+        bool by_length = true;  // found by the lengths alone
+    } cases[] = {
+        {"whole set", [] {}, nullptr},
+        {"flipped byte", [] { flipbyte("p.3", 100); },
+         "Piece \"p.3\" is damaged: its SHA-256 is not the one it had when split", false},
+        {"swapped pieces", [] { fs::rename("p.1", "t"); fs::rename("p.2", "p.1"); fs::rename("t", "p.2"); },
+         "Piece \"p.1\" is damaged: its SHA-256 is not the one it had when split", false},
+        {"mixed set from two runs", [] {},
+         "Piece \"p.0\" is damaged: its SHA-256 is not the one it had when split", false},
+        {"a byte short, another long", [] { fs::resize_file("p.1", 1023); fs::resize_file("p.3", 1025); },
+         "Piece \"p.1\" holds 1023 bytes instead of 1024"},
+        {"missing piece", [] { fs::remove("p.4"); }, "Piece \"p.4\" is missing"},
+    };
+    const struct {
+        certutil_style style;
+        const char* name;
+    } styles[] = {
+        {certutil_style::windows10, "Windows 10"},
+        {certutil_style::windows7,  "Windows 7"},
+        {certutil_style::french,    "French"},
+        {certutil_style::silent,    "none"},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(5 * 1024, 3);
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.name);
+        const bool hashes = style.style != certutil_style::silent;
+        std::vector<BatchCall> calls;
+        std::vector<std::map<std::string, std::string>> before;
+        std::vector<std::size_t> tried;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            // Without a hash, a set of the right lengths cannot be told from the right set.
+            if (!hashes && !cases[i].by_length)
+                continue;
+            const fs::path run = folder / style.name / ("case" + std::to_string(i));
+            fs::create_directories(run);
+            const CurrentFolder inside(run);
+            const std::string batch = split("x.bin", {SplitMode::size, "1", "", "", "p"}, bytes);
+            if (std::string(cases[i].what) == "mixed set from two runs")
+                split("y.bin", {SplitMode::size, "1", "", "", "p"}, randombytes(3 * 1024, 4));
+            cases[i].fault();
+            fs::remove_all("in");
+            before.push_back(contents_of(run));
+            tried.push_back(i);
+            calls.push_back({run, batch});
+        }
+        const BatchRun run = runbatches(calls, {style.style});
+        EXPECT_EQ(count_occurrences_of(run.output, "certutil gives no SHA-256 here: the pieces' "
+                                                   "lengths are checked, their SHA-256 is not."),
+                  hashes ? 0 : calls.size())
+            << run.output;
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            const auto& c = cases[tried[k]];
+            SCOPED_TRACE(c.what);
+            if (c.stop == nullptr) {
+                EXPECT_TRUE(readfile(calls[k].folder / "x.bin") == bytes) << run.output;
+                std::map<std::string, std::string> left = contents_of(calls[k].folder);
+                EXPECT_EQ(left.size(), 2u) << "pieces or the batch file left";
+                continue;
+            }
+            EXPECT_EQ(
+                count_occurrences_of(run.output, std::string(c.stop) + ": nothing was joined."), 1u)
+                << run.output;
+            EXPECT_TRUE(contents_of(calls[k].folder) == before[k])
+                << "the folder changed: " << run.output;
+        }
+    }
+}
+
+TEST_F(JoinBatch, WaitsForAKeyOnAFailureOnlyWhenStartedFromTheDesktop) {
+    // clang-format off
+    const struct {
+        const char* what;
+        bool from_desktop;
+        bool fails;
+    } cases[] = {
+        {"a failure started from the desktop", true,  true},
+        {"a failure started from a prompt",    false, true},
+        {"a join started from the desktop",    true,  false},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(3000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string batch = split("w.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        if (c.fails)
+            fs::remove("p.1");
+        const BatchRun run =
+            runbatch(folder.path(), batch, {certutil_style::silent, c.from_desktop});
+        EXPECT_EQ(run.output.find("Press any key") != std::string::npos, c.from_desktop && c.fails)
+            << run.output;
+        EXPECT_EQ(fs::exists("w.bin"), !c.fails) << run.output;
+        EXPECT_EQ(run.exitcode, c.fails ? 1 : 0) << run.output;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename() != "in")
+                fs::remove(entry.path());
+    }
+}
+
+TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
+    // Each batch file is started from a folder that holds pieces of the same names and
+    // lengths, where a batch file that went on would join those: one inside its own folder,
+    // by a relative path, or beside it, by its full path. Wine's cmd gives "%~dp0" without
+    // its "%" and expands what stands between two, and enters no folder deeper than 260
+    // characters.
+    // clang-format off
+    const struct {
+        std::string name;    // of the batch file's folder
+        bool delayed;        // started by a cmd with delayed expansion on
+        bool enters;         // the command interpreter can enter it
+        bool inside;         // started from a folder inside its own
+    } cases[] = {
+        {"x!y",                                              true,  true,  true},
+        {"c 100%",                                           false, false, true},
+        {"a%PATH%b",                                         false, false, true},
+        {std::string(150, 'd') + "/" + std::string(150, 'e'), false, false, false},
+    };
+    // clang-format on
+    const std::string bytes = randombytes(3000);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const fs::path own = folder / c.name;
+        const fs::path caller = c.inside ? own / "caller" : folder / ("caller" + std::to_string(i));
+        fs::create_directories(own);
+        fs::create_directories(caller);
+        for (int piece = 0; piece < 3; ++piece)
+            writefile(caller / ("p." + std::to_string(piece)), randombytes(1000, 9));
+        const std::map<std::string, std::string> decoys = contents_of(caller);
+        std::string batch;
+        {
+            const CurrentFolder inside(own);
+            batch = split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+            fs::remove_all("in");
+        }
+        const std::map<std::string, std::string> before = contents_of(own);
+        std::string start = c.inside ? "..\\" + batch : winepath(own / batch);
+        if (c.delayed) {
+            const fs::path launcher = folder / ("delayed" + std::to_string(i) + ".bat");
+            writefile(launcher, "@cmd /v:on /c " + start + "\r\n");
+            start = winepath(launcher);
+        }
+        const BatchRun run = runbatch(caller, start);
+        EXPECT_TRUE(contents_of(caller) == decoys) << run.output;
+        if (c.enters) {
+            EXPECT_TRUE(fs::exists(own / "x.bin") && readfile(own / "x.bin") == bytes)
+                << run.output;
+        } else {
+            EXPECT_NE(run.output.find(" cannot be entered: nothing was joined."), std::string::npos)
+                << run.output;
+            EXPECT_TRUE(contents_of(own) == before) << run.output;
+        }
+    }
+}
+
+TEST_F(JoinBatch, JoinsIntoTheFolderItIsGiven) {
+    const std::string bytes = randombytes(3000);
+    const auto splitinto = [&](const fs::path& run) {
+        fs::create_directories(run);
+        const CurrentFolder inside(run);
+        split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        fs::remove_all("in");
+    };
+    splitinto(folder / "disc");
+    splitinto(folder / "writable");
+    fs::create_directories(folder / "out" / "second");
+    fs::create_directories(folder / "taken");
+    writefile(folder / "taken" / "x.bin", "a file of the user's");
+    const std::map<std::string, std::string> disc = contents_of(folder / "disc");
+    const readonly_view readonly(folder / "disc", folder / "ro");
+    const BatchRun run = runbatches({
+        {folder / "ro", "x.bin.bat"},
+        {folder / "ro", "x.bin.bat", folder / "taken"},
+        {folder / "ro", "x.bin.bat", folder / "out"},
+        {folder / "writable", "x.bin.bat", folder / "out" / "second"},
+    });
+    // Without a folder to join into, a read-only one says how to name one.
+    EXPECT_EQ(count_occurrences_of(run.output, "is read-only: nothing was joined. Name a folder "
+                                               "to join into: \"x.bin.bat\" FOLDER"),
+              1u)
+        << run.output;
+    // A folder whose joined file exists already is left as it was.
+    EXPECT_EQ(
+        count_occurrences_of(run.output, "taken\\x.bin\" exists already: nothing was joined."), 1u)
+        << run.output;
+    EXPECT_EQ(readfile(folder / "taken" / "x.bin"), "a file of the user's");
+    EXPECT_TRUE(contents_of(folder / "taken").size() == 1);
+    // The pieces that cannot be deleted stay; the join stands.
+    EXPECT_TRUE(contents_of(folder / "out") ==
+                (std::map<std::string, std::string>{{"x.bin", bytes}, {"second/x.bin", bytes}}))
+        << run.output;
+    EXPECT_TRUE(contents_of(folder / "ro") == disc);
+    // From a folder that can be written, the delete lines delete after the join.
+    EXPECT_TRUE(contents_of(folder / "writable").size() == 1 &&
+                fs::exists(folder / "writable" / "x.bin.sh"))
+        << run.output;
 }
 
 } // namespace

@@ -358,16 +358,17 @@ TEST_F(MakePlan, RefusesAJoinTargetNamedLikeAPiece) {
 }
 
 TEST_F(MakePlan, RefusesAJoinLineLongerThanTheInterpreterReads) {
-    // With 200 pieces of a 34-character base, line 1 holds 1296 + 200 * 34 characters
-    // and the target's name: 8191 with a 95-character name, one more with 96.
+    // With 200 pieces of a 34-character base, the join line holds 1296 + 200 * 34
+    // characters, the temporary file's quoted name in the folder variable (27 and the
+    // target's name) and " /y": 8191 with a 65-character name, one more with 66.
     const std::string pieces(34, 'p');
-    makesource(20000, "in/" + std::string(95, 's'));
-    makesource(20000, "in/" + std::string(96, 's'));
+    makesource(20000, "in/" + std::string(65, 's'));
+    makesource(20000, "in/" + std::string(66, 's'));
     const PlanOutcome fits =
-        makeplan(numbermode("200", "in/" + std::string(95, 's'), pieces), state);
+        makeplan(numbermode("200", "in/" + std::string(65, 's'), pieces), state);
     EXPECT_TRUE(std::holds_alternative<SplitPlan>(fits));
     const PlanOutcome outcome =
-        makeplan(numbermode("200", "in/" + std::string(96, 's'), pieces), state);
+        makeplan(numbermode("200", "in/" + std::string(66, 's'), pieces), state);
     ASSERT_NE(refusalof(outcome), nullptr);
     EXPECT_EQ(refusalof(outcome)->number, 13);
     EXPECT_EQ(refusalof(outcome)->message,
@@ -438,8 +439,8 @@ TEST_F(MakePlan, RefusesNamesLongerThanTheFolderTakes) {
         const char* message;      // nullptr: planned
         std::vector<In> marked;
     } cases[] = {
-        {251, 1,   "2",  nullptr, {}},
-        {252, 1,   "2",  "The name of the file to split is too long for its join batch file.", {In::source, In::pieces}},
+        {243, 1,   "2",  nullptr, {}},
+        {244, 1,   "2",  "The name of the file to split is too long for its join batch file.", {In::source, In::pieces}},
         {5,   253, "10", nullptr, {}},
         {5,   253, "11", "The names of the pieces would be too long.", {In::pieces}},
         {5,   254, "2",  "The names of the pieces would be too long.", {In::pieces}},

@@ -22,11 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Takes a batch file's text; gives its last line with its line end: after a run, the join
-// line (the lines before it are the same for every join, see WritesTheJoinLine...).
-std::string last_batch_line(const std::string& text) {
-    const std::size_t start = text.rfind("\r\n", text.size() - 3);
-    return start == std::string::npos ? text : text.substr(start + 2);
+// Takes a batch file's text; gives its join line, the one that starts with "copy /b", with
+// its line end, or nothing when it has none.
+std::string join_line_of(const std::string& text) {
+    const std::size_t start = text.find("\r\ncopy /b ");
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start + 2, text.find("\r\n", start + 2) - start);
 }
 
 // Takes the paths, a plan's numbers, the state and the reports; runs splitfile on that plan
@@ -167,18 +169,22 @@ TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
     fs::create_directories("D/Data");
     writefile("D/Data/my file.zip", randombytes(3000000));
     split("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
-    const std::string head = "@pushd \"%~dp0\"\r\n"
-                             "@if exist \"my_file.zip\" (echo \"my_file.zip\" exists already: "
-                             "nothing was joined.& goto :eof)\r\n"
-                             "copy /b part.0 + part.1 + part.2 my_file.zip\r\n";
-    EXPECT_EQ(readfile("my_file.zip.bat"), head);
+    const std::string joinonly = readfile("my_file.zip.bat");
+    EXPECT_EQ(join_line_of(joinonly), "copy /b part.0 + part.1 + part.2 "
+                                      "\"%vodadu_into%my_file.zip.vodadu-join\" /y\r\n");
+    // Each piece is checked by its length, the last one by its own.
+    EXPECT_NE(joinonly.find("\r\n@if not \"%vodadu_length%\"==\"132800\" (echo Piece \"part.2\""),
+              std::string::npos)
+        << joinonly;
     appendbatch(state);
     EXPECT_EQ(readfile("my_file.zip.bat"),
-              head + "for %%F in (\"my_file.zip\") do if not \"%%~zF\"==\"3000000\" goto :eof\r\n"
-                     "del part.0\r\n"
-                     "del part.1\r\n"
-                     "del part.2\r\n"
-                     "DEL \"my_file.zip.bat\"\r\n");
+              joinonly +
+                  "@for %%F in (\"%vodadu_into%my_file.zip\") do @set \"vodadu_length=%%~zF\"\r\n"
+                  "@if not \"%vodadu_length%\"==\"3000000\" goto :stop\r\n"
+                  "del part.0\r\n"
+                  "del part.1\r\n"
+                  "del part.2\r\n"
+                  "DEL \"my_file.zip.bat\"\r\n");
 }
 
 TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
@@ -189,12 +195,13 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
         const char* content;
     } cases[] = {
         {"C:\\Out\\my part", "big file.iso", "big_file.iso.bat",
-         "copy /b my_part.0 + my_part.1 big_file.iso\r\n"},
-        {"C:\\Out\\", "a.bin", "a.bin.bat", "copy /b .0 + .1 a.bin\r\n"},
+         "copy /b my_part.0 + my_part.1 \"%vodadu_into%big_file.iso.vodadu-join\" /y\r\n"},
+        {"C:\\Out\\", "a.bin", "a.bin.bat",
+         "copy /b .0 + .1 \"%vodadu_into%a.bin.vodadu-join\" /y\r\n"},
         {"x y%", "R&D 100%.zip", "R&D_100%.zip.bat",
-         "copy /b \"x_y%%.0\" + \"x_y%%.1\" \"R&D_100%%.zip\"\r\n"},
+         "copy /b \"x_y%%.0\" + \"x_y%%.1\" \"%vodadu_into%R&D_100%%.zip.vodadu-join\" /y\r\n"},
         {"d\xC3\xA9j\xC3\xA0", "\"<a|b>\"?*:\r\n.bin", "__a_b_______.bin.bat",
-         "copy /b d_j_.0 + d_j_.1 __a_b_______.bin\r\n"},
+         "copy /b d_j_.0 + d_j_.1 \"%vodadu_into%__a_b_______.bin.vodadu-join\" /y\r\n"},
     };
     fs::create_directories("in");
     for (const auto& c : cases) {
@@ -202,13 +209,14 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
         const std::string source = std::string("in/") + c.sourcename;
         writefile(source, randombytes(300));
         split(source, c.piecespath, 150, 2, 300, state, {});
-        EXPECT_EQ(last_batch_line(readfile(c.batch)), c.content);
+        EXPECT_EQ(join_line_of(readfile(c.batch)), c.content);
     }
     const std::string joinonly = readfile("__a_b_______.bin.bat");
     appendbatch(state);
     EXPECT_EQ(readfile("__a_b_______.bin.bat"),
               joinonly +
-                  "for %%F in (\"__a_b_______.bin\") do if not \"%%~zF\"==\"300\" goto :eof\r\n"
+                  "@for %%F in (\"%vodadu_into%__a_b_______.bin\") do @set "
+                  "\"vodadu_length=%%~zF\"\r\n@if not \"%vodadu_length%\"==\"300\" goto :stop\r\n"
                   "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
 }
 
@@ -234,7 +242,8 @@ TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
     split("source.bin", "p", 750, 2, 1500, state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), smaller);
     EXPECT_EQ(readfile("p.3"), oldlast);
-    EXPECT_EQ(last_batch_line(readfile("source.bin.bat")), "copy /b p.0 + p.1 source.bin\r\n");
+    EXPECT_EQ(join_line_of(readfile("source.bin.bat")),
+              "copy /b p.0 + p.1 \"%vodadu_into%source.bin.vodadu-join\" /y\r\n");
 }
 
 // An earlier run cut a.bin into p.0 ... p.2 with a.bin.bat; a later run that fails must

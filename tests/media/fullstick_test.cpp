@@ -67,11 +67,13 @@ TEST_P(NearlyFull, IsRefusedOrCompletesOrLeavesTheFolderAsItWas) {
     const fs::path folder = stick.folder();
     const CurrentFolder here(folder);
     const std::int64_t unit = free_space_of(folder).second;
-    // 40 pieces of 5 KB, each in whole units; the run's other files and names come on top.
+    // 40 pieces of 5 KB, each in whole units; the run's other files and names come on top:
+    // the batch file and the script, each twice, with a check of every piece, and the
+    // file records and names, some 30 to 40 units.
     const std::int64_t pieces = 40 * ((5120 + unit - 1) / unit * unit);
 
     int refused = 0, done = 0;
-    for (std::int64_t above = -2 * unit; above <= 32 * unit; above += unit) {
+    for (std::int64_t above = 16 * unit; above <= 64 * unit; above += unit) {
         for (const std::string& name : names_in(folder))
             fs::remove_all(folder / name);
         writefile(folder / "filler", "");

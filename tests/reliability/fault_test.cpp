@@ -1,6 +1,7 @@
 // Faults of the file system and the kernel during a split, made with strace, ulimit, a small
 // file system and non-regular sources. Whatever happens: the source keeps its bytes, nothing
 // is reported done, no batch file is left, and the failure comes back to the caller.
+#include "engine/joinscript.h"
 #include "engine/shellscript.h"
 #include "support/files.h"
 #include "support/shell.h"
@@ -497,15 +498,25 @@ std::pair<std::size_t, std::size_t> scriptlengths(const std::string& target) {
     return {without, shell_join_script(join).size()};
 }
 
+// Takes the join target and the names of 200 pieces of 4096 bytes; gives the length of their
+// batch file without and with its delete lines.
+std::pair<std::size_t, std::size_t> batchlengths(const std::string& target) {
+    batch_join join{target, {}};
+    for (int i = 0; i < 200; ++i)
+        join.pieces.push_back({"pp." + std::to_string(i), 4096, std::string(64, '0')});
+    const std::size_t without = join_batch_text(join).size();
+    return {without, without + guardline(join).size() + deletelines(join).size()};
+}
+
 TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
-    // 200 pieces of 4096 bytes, each within the limit; the join script S.sh is the longest
-    // output. The source's name is chosen so that a limit in blocks of 512 bytes (sh counts
-    // so) lets the run write its S.sh but not appendbatch its longer one.
+    // 200 pieces of 4096 bytes, each within the limit; the batch file S.bat, which checks
+    // each, is the longest output. The source's name is chosen so that a limit in blocks of
+    // 512 bytes (sh counts so) lets the run write its S.bat but not appendbatch its longer one.
     std::string name = "x.bin";
-    while (scriptlengths(name).second <= (scriptlengths(name).first / 512 + 1) * 512 ||
-           scriptlengths(name).first % 512 == 0)
+    while (batchlengths(name).second <= (batchlengths(name).first / 512 + 1) * 512 ||
+           batchlengths(name).first % 512 == 0)
         name = "x" + name;
-    const std::string limit = std::to_string(scriptlengths(name).first / 512 + 1);
+    const std::string limit = std::to_string(batchlengths(name).first / 512 + 1);
     const fs::path named = folder / "in" / name;
     bytes = randombytes(819200, 5);
     writefile(named, bytes);
@@ -514,16 +525,21 @@ TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
         const DriverRun got =
             drive("ulimit -f " + limit + " &&", {"size", "4", named.string(), "pp"}, blocks);
         EXPECT_EQ(got.exitcode, appendfailed) << got.output;
-        EXPECT_NE(got.outcome.find(name + ".sh': cannot write: File too large"), std::string::npos)
+        EXPECT_NE(got.outcome.find(name + ".bat': cannot write: File too large"), std::string::npos)
             << got.outcome;
         const std::string batch = readfile(run / (name + ".bat"));
-        // Both files as the run left them. The batch file: its two opening lines and the copy
-        // line, no delete line.
+        // Both files as the run left them. The batch file: its checks and the join, no delete
+        // line.
         const std::size_t copyline = batch.find("\r\ncopy /b pp.0 + pp.1 + ");
         ASSERT_NE(copyline, std::string::npos) << batch;
-        EXPECT_TRUE(batch.ends_with(" + pp.199 " + name + "\r\n")) << batch;
-        EXPECT_EQ(batch.find("\r\n", copyline + 2), batch.size() - 2) << batch;
-        EXPECT_EQ(batch.find("del "), std::string::npos) << batch;
+        EXPECT_NE(
+            batch.find(" + pp.199 \"%vodadu_into%" + name + ".vodadu-join\" /y\r\n", copyline),
+            std::string::npos)
+            << batch;
+        EXPECT_TRUE(
+            batch.ends_with("\r\n@echo Joined 200 pieces into \"%vodadu_into%" + name + "\".\r\n"))
+            << batch;
+        EXPECT_EQ(batch.find("\r\ndel "), std::string::npos) << batch;
         EXPECT_EQ(readfile(run / (name + ".sh")).size(), scriptlengths(name).first);
         EXPECT_EQ(got.files.size(), 202u) << got.output;
         EXPECT_TRUE(readfile(named) == bytes);

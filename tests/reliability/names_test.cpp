@@ -27,10 +27,11 @@ struct NameCase {
 };
 
 // The longest join line: 200 pieces of a 34-character base make "copy /b " (8) + 200 names
-// of 35 characters and their numbers (7000 + 490) + 199 times " + " (597) + " " (1), so that
-// a target of 95 characters gives exactly 8191 characters.
+// of 35 characters and their numbers (7000 + 490) + 199 times " + " (597) + " " (1), and the
+// temporary file's quoted name in the folder variable (27 and the target's) + " /y" (3), so
+// that a target of 65 characters gives exactly 8191 characters.
 const std::string longbase(34, 'b');
-const std::string longtarget = std::string(91, 't') + ".bin";
+const std::string longtarget = std::string(61, 't') + ".bin";
 
 const NameCase cases[] = {
     {"blanks", "my  file .bin", "C:\\out\\my part", "my__file_.bin"},

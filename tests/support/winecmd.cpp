@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -16,13 +17,44 @@ std::string doublepercent(std::string_view text) {
     return doubled;
 }
 
-// Takes a path of this system; gives it as Wine names it (drive Z: is the root).
-std::string winepath(const std::filesystem::path& path) {
-    std::string name = "Z:" + path.string();
-    for (char& c : name)
-        if (c == '/')
-            c = '\\';
-    return name;
+// Takes a batch file's name and the folder to give it (if any); gives the launcher's line that
+// starts it.
+std::string launchline(std::string_view batchname, const std::filesystem::path& argument) {
+    std::string line = "@\"" + doublepercent(batchname) + "\"";
+    if (!argument.empty())
+        line += " \"" + doublepercent(winepath(argument)) + "\"";
+    return line;
+}
+
+// Puts the tests' certutil.exe into the Wine prefix, making the prefix first when it is not
+// there: Wine's own prints nothing.
+void install_certutil_standin() {
+    const std::filesystem::path system32 =
+        std::filesystem::path(VODADU_WINEPREFIX) / "drive_c" / "windows" / "system32";
+    if (!std::filesystem::is_directory(system32)) {
+        const std::string prefix = "WINEDEBUG=-all WINEPREFIX=" + shellword(VODADU_WINEPREFIX);
+        runshell(prefix + " wineboot -i >/dev/null 2>&1; " + prefix + " wineserver -w");
+    }
+    std::error_code error;
+    std::filesystem::copy_file(VODADU_CERTUTIL_STANDIN, system32 / "certutil.exe",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        throw std::runtime_error("cannot put the certutil stand-in into '" + system32.string() +
+                                 "': " + error.message());
+}
+
+// Takes how the batch files are started and the batch file that Wine's cmd starts; gives
+// the environment that says so, as words of the POSIX shell.
+std::string startenvironment(const BatchStart& start, const std::filesystem::path& batch) {
+    static const char* const styles[] = {"silent", "windows10", "windows7", "french"};
+    std::string words = "WINEDLLOVERRIDES=certutil.exe=n VODADU_CERTUTIL_STYLE=" +
+                        std::string(styles[static_cast<int>(start.certutil)]);
+    // Wine's cmd has no command line of its own in that variable; Windows' Explorer starts
+    // a batch file so.
+    if (start.from_desktop)
+        words += " cmdcmdline=" +
+                 shellword("C:\\windows\\system32\\cmd.exe /c \"\"" + winepath(batch) + "\" \"");
+    return words;
 }
 
 // Takes a path and a line; writes the line as a batch file of its own.
@@ -49,7 +81,7 @@ std::filesystem::path writelaunchers(const std::vector<BatchCall>& calls) {
     std::string main;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const std::filesystem::path launcher = folder / ("launch" + std::to_string(i) + ".bat");
-        writebatchline(launcher, "@\"" + doublepercent(calls[i].batchname) + "\"");
+        writebatchline(launcher, launchline(calls[i].batchname, calls[i].argument));
         main += "@cd /d \"" + winepath(calls[i].folder) + "\"\r\n@call \"" + winepath(launcher) +
                 "\"\r\n";
     }
@@ -58,11 +90,14 @@ std::filesystem::path writelaunchers(const std::vector<BatchCall>& calls) {
     return mainpath;
 }
 
-// Takes a batch file and the folder to start in; runs it with Wine's cmd.
-BatchRun runwine(const std::filesystem::path& folder, const std::filesystem::path& batch) {
-    const std::string command = "cd " + shellword(folder.string()) +
-                                " && WINEDEBUG=-all WINEPREFIX=" + shellword(VODADU_WINEPREFIX) +
-                                " wine cmd /c " + shellword(winepath(batch)) + " 2>&1";
+// Takes a batch file, the folder to start in and how to start it; runs it with Wine's cmd.
+BatchRun runwine(const std::filesystem::path& folder, const std::filesystem::path& batch,
+                 const BatchStart& start) {
+    install_certutil_standin();
+    const std::string command = "cd " + shellword(folder.string()) + " && " +
+                                startenvironment(start, batch) +
+                                " WINEDEBUG=-all WINEPREFIX=" + shellword(VODADU_WINEPREFIX) +
+                                " wine cmd /c " + shellword(winepath(batch)) + " 2>&1 </dev/null";
     const ShellRun shell = runshell(command);
     std::filesystem::remove_all(batch.parent_path());
     if (shell.exitcode < 0)
@@ -72,14 +107,23 @@ BatchRun runwine(const std::filesystem::path& folder, const std::filesystem::pat
 
 } // namespace
 
-BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname) {
+BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname,
+                  const BatchStart& start) {
     const std::filesystem::path launcher =
         launcherfolder("'" + std::string(batchname) + "'") / "launch.bat";
-    writebatchline(launcher, "@\"" + doublepercent(batchname) + "\"");
-    return runwine(folder, launcher);
+    writebatchline(launcher, launchline(batchname, {}));
+    return runwine(folder, launcher, start);
 }
 
-BatchRun runbatches(const std::vector<BatchCall>& calls) {
+BatchRun runbatches(const std::vector<BatchCall>& calls, const BatchStart& start) {
     const std::filesystem::path main = writelaunchers(calls);
-    return runwine(main.parent_path(), main);
+    return runwine(main.parent_path(), main, start);
+}
+
+std::string winepath(const std::filesystem::path& path) {
+    std::string name = "Z:" + path.string();
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
 }

@@ -11,19 +11,38 @@ struct BatchRun {
     std::string output; // standard output and standard error together
 };
 
-// Takes a folder and the name of a batch file in it (a name as the engine writes them: no
-// blank, but "&", "(", ";" and single "%" may be there);
-// runs it there with Wine's cmd, in the build's own Wine prefix (made on first use, so
-// tests that call this must hold the CTest resource lock "wine"). Throws
-// std::runtime_error when Wine cannot be started.
-BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname);
+// What the stand-in for Windows' certutil.exe prints for -hashfile FILE SHA256: nothing, as
+// Wine's own; as Windows 10; as Windows 7 and 8, blanks between the hash's bytes; as a
+// French Windows, first and last lines in French.
+enum class certutil_style { silent, windows10, windows7, french };
 
-// A batch file to run and the folder to run it in.
+// How the batch files are started.
+struct BatchStart {
+    certutil_style certutil = certutil_style::silent;
+    // Started from the desktop, as a double click does (cmd /c with the file), rather than
+    // from a prompt.
+    bool from_desktop = false;
+};
+
+// Takes a folder and the name of a batch file in it (a name as the engine writes them: no
+// blank, but "&", "(", ";" and single "%" may be there) and how to start it;
+// runs it there with Wine's cmd, in the build's own Wine prefix (made on first use, so
+// tests that call this must hold the CTest resource lock "wine"), with the tests'
+// certutil.exe in it. Throws std::runtime_error when Wine cannot be started.
+BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname,
+                  const BatchStart& start = {});
+
+// A batch file to run, the folder to run it in and the folder to give it as its argument
+// (none when empty).
 struct BatchCall {
     std::filesystem::path folder;
     std::string batchname;
+    std::filesystem::path argument = {};
 };
 
 // Takes batch files as runbatch does; runs them one after the other, each in its folder, in
 // one start of Wine's cmd (which costs seconds). Throws std::runtime_error as runbatch does.
-BatchRun runbatches(const std::vector<BatchCall>& calls);
+BatchRun runbatches(const std::vector<BatchCall>& calls, const BatchStart& start = {});
+
+// Takes a path of this system; gives it as Wine names it (drive Z: is the root).
+std::string winepath(const std::filesystem::path& path);

@@ -118,8 +118,12 @@ TEST_F(FileCommandsTest, ABlankPiecesNameFromACancelledSaveGivesPiecesNamedUnder
     window_input::click(window.cmddoit);
     ASSERT_EQ(script.messages.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(folder / "out" / "_.0"));
-    EXPECT_TRUE(readfile(folder / "out" / "my_film.avi.bat")
-                    .ends_with("\r\ncopy /b _.0 + _.1 my_film.avi\r\n"));
+    const std::string batch = readfile(folder / "out" / "my_film.avi.bat");
+    EXPECT_NE(batch.find("\r\ncopy /b _.0 + _.1 \"%vodadu_into%my_film.avi.vodadu-join\" /y\r\n"),
+              std::string::npos)
+        << batch;
+    EXPECT_TRUE(
+        batch.ends_with("\r\n@echo Joined 2 pieces into \"%vodadu_into%my_film.avi\".\r\n"));
 }
 
 TEST_F(FileCommandsTest, BrowseAfterSaveReplacesPiecesNameAndFolder) {

@@ -74,7 +74,8 @@ TEST_F(WholeSplitTest, SizeModeSplitsShowsProgressWritesBatchAndResets) {
     EXPECT_EQ(joinpieces(folder.path(), "part", 3), readfile(source));
     EXPECT_EQ(std::filesystem::file_size(folder / "part.2"), 3000000u - 2 * 1433600u);
     const std::string batch = readfile(folder / "data_file.bin.bat");
-    EXPECT_NE(batch.find("\r\ncopy /b part.0 + part.1 + part.2 data_file.bin\r\n"),
+    EXPECT_NE(batch.find("\r\ncopy /b part.0 + part.1 + part.2 "
+                         "\"%vodadu_into%data_file.bin.vodadu-join\" /y\r\n"),
               std::string::npos)
         << batch;
     EXPECT_NE(batch.find("del part.2\r\n"), std::string::npos) << batch;
@@ -110,8 +111,11 @@ TEST_F(WholeSplitTest, NumberModeWithFractionalPieceSizeAndNoDeleteLines) {
     EXPECT_EQ(std::filesystem::file_size(folder / "p.1"), 334u);
     EXPECT_EQ(std::filesystem::file_size(folder / "p.2"), 333u);
     EXPECT_EQ(joinpieces(folder.path(), "p", 3), readfile(source));
-    EXPECT_TRUE(
-        readfile(folder / "src.bin.bat").ends_with("\r\ncopy /b p.0 + p.1 + p.2 src.bin\r\n"));
+    const std::string batch = readfile(folder / "src.bin.bat");
+    EXPECT_NE(batch.find("\r\ncopy /b p.0 + p.1 + p.2 \"%vodadu_into%src.bin.vodadu-join\" /y\r\n"),
+              std::string::npos)
+        << batch;
+    EXPECT_TRUE(batch.ends_with("\r\n@echo Joined 3 pieces into \"%vodadu_into%src.bin\".\r\n"));
     EXPECT_FALSE(window.splsize.locked()); // the reset returns to size mode
 }
 

@@ -33,10 +33,12 @@ TEST_F(SplitTest, DeleteLinesThatCannotBeWrittenWholeLeaveTheOneLineBatch) {
     EXPECT_EQ(script.messages[3].title, "Vodadu - Error");
     EXPECT_EQ(script.messages[3].prompt,
               "File '" + source + "' not found or some unexpected error.");
-    EXPECT_EQ(oneline, "@pushd \"%~dp0\"\r\n"
-                       "@if exist \"src.bin\" (echo \"src.bin\" exists already: nothing was "
-                       "joined.& goto :eof)\r\n"
-                       "copy /b part.0 + part.1 + part.2 src.bin\r\n");
+    EXPECT_NE(oneline.find("\r\ncopy /b part.0 + part.1 + part.2 "
+                           "\"%vodadu_into%src.bin.vodadu-join\" /y\r\n"),
+              std::string::npos)
+        << oneline;
+    EXPECT_TRUE(oneline.ends_with("\r\n@echo Joined 3 pieces into \"%vodadu_into%src.bin\".\r\n"))
+        << oneline;
     EXPECT_EQ(readfile(folder / "src.bin.bat"), oneline);
     EXPECT_EQ(filenames(), (std::vector<std::string>{"part.0", "part.1", "part.2", "src.bin",
                                                      "src.bin.bat", "src.bin.sh"}));

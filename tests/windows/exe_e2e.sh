@@ -103,8 +103,8 @@ batch="dat___&_100%.bin.bat"
 [[ $(stat -c %s part.0) -eq 1433600 && $(stat -c %s part.1) -eq 1433600 ]] ||
     fail "the pieces are not 1400 KB"
 cat part.0 part.1 part.2 | cmp -s - "$source" || fail "the size-mode pieces do not make up the source"
-joinline=$'copy /b part.0 + part.1 + part.2 "dat___&_100%%.bin"\r'
-[[ $(sed -n 3p "$batch") == "$joinline" ]] || fail "join line: $(cat "$batch")"
+joinline=$'copy /b part.0 + part.1 + part.2 "%vodadu_into%dat___&_100%%.bin.vodadu-join" /y\r'
+grep -qxF "$joinline" "$batch" || fail "join line: $(cat "$batch")"
 grep -q $'^del part.2\r$' "$batch" || fail "no delete lines: $(cat "$batch")"
 joinwithcmd
 cmp -s "dat___&_100%.bin" "$source" || fail "the joined file differs: $(cat "$workdir/wine.log")"
@@ -125,7 +125,7 @@ for i in 0 1 2; do
     cmp -s part.$i <(tail -c +$((i * 1000000 + 1)) "$source" | head -c 1000000) ||
         fail "number-mode piece $i is not bytes $((i * 1000000 + 1)) to $(((i + 1) * 1000000))"
 done
-[[ $(sed -n 3p "$batch") == "$joinline" && $(wc -l <"$batch") -eq 3 ]] ||
+grep -qxF "$joinline" "$batch" && ! grep -q '^del ' "$batch" ||
     fail "number-mode batch file: $(cat "$batch")"
 joinwithcmd
 cmp -s "dat___&_100%.bin" "$source" || fail "the number-mode join differs: $(cat "$workdir/wine.log")"

@@ -46,7 +46,9 @@ TEST_F(Win32FileLayer, SplitsASourceWithANonAsciiNameInANonAsciiFolder) {
     splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
     EXPECT_EQ(joinpieces(".", "p", 2), bytes);
     const std::string batch = readfile("caf__&_100%.bin.bat");
-    EXPECT_NE(batch.find("\r\ncopy /b p.0 + p.1 \"caf__&_100%%.bin\"\r\n"), std::string::npos)
+    EXPECT_NE(
+        batch.find("\r\ncopy /b p.0 + p.1 \"%vodadu_into%caf__&_100%%.bin.vodadu-join\" /y\r\n"),
+        std::string::npos)
         << batch;
 }
 
@@ -106,11 +108,15 @@ TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
                                                  "source.bin.bat", "source.bin.sh"}));
     EXPECT_EQ(joinpieces(".", "p", 3), bytes);
     const std::string joinonly = readfile("source.bin.bat");
-    EXPECT_NE(joinonly.find("\r\ncopy /b p.0 + p.1 + p.2 source.bin\r\n"), std::string::npos);
+    EXPECT_NE(
+        joinonly.find("\r\ncopy /b p.0 + p.1 + p.2 \"%vodadu_into%source.bin.vodadu-join\" /y\r\n"),
+        std::string::npos);
     appendbatch(state);
     EXPECT_EQ(readfile("source.bin.bat"),
-              joinonly + "for %%F in (\"source.bin\") do if not \"%%~zF\"==\"3000\" goto :eof\r\n"
-                         "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
+              joinonly +
+                  "@for %%F in (\"%vodadu_into%source.bin\") do @set \"vodadu_length=%%~zF\"\r\n"
+                  "@if not \"%vodadu_length%\"==\"3000\" goto :stop\r\n"
+                  "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
 }
 
 TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
