@@ -120,8 +120,9 @@ void offerdeletelines(const frmmain& window) {
 
 void reset(frmmain& window) {
     window.switchtosizemode();
-    window.splsize.setfocus();
+    // The focus comes after the fresh size, so that this is selected and typing replaces it.
     window.splsize.settext(std::to_string(1400));
+    window.splsize.setfocus();
     window.openfile.settext("");
     window.savefile.settext("");
     window.progress.setValue(0);

@@ -88,3 +88,23 @@ TEST_F(WindowTest, FocusStartsInSizeBoxAndTabsThroughTheTenInputsInOrder) {
         presskey(*control, Key::tab);
     }
 }
+
+TEST_F(WindowTest, FocusAtStartOrByTabSelectsABoxsTextAndAClickPlacesTheCaret) {
+    typetext(window.splsize, "9");
+    EXPECT_EQ(window.splsize.text(), "9") << "typing into the fresh size box replaces 1400";
+
+    window.openfile.settext("old source");
+    window.cmdsave.setfocus();
+    presskey(window.cmdsave, Key::tab);
+    ASSERT_EQ(focused(), &window.openfile);
+    typetext(window.openfile, "n");
+    EXPECT_EQ(window.openfile.text(), "n");
+
+    window.savefile.settext("old");
+    click(window.savefile);
+    ASSERT_EQ(focused(), &window.savefile);
+    typetext(window.savefile, "n");
+    const std::string typed = window.savefile.text();
+    EXPECT_EQ(typed.size(), 4u) << typed;
+    EXPECT_NE(typed.find("old"), std::string::npos) << typed;
+}
