@@ -3,8 +3,9 @@
 # person would, with the keyboard alone and no help from the test in giving the focus: the
 # window has it at start and again after every message box and dialog, and typing replaces
 # the text of a box reached by Tab. Browse and Save through the dialogs, a split in size mode
-# with the delete lines and one in number mode without, Wine's cmd joining the pieces, a
-# refusal that writes nothing, and Exit. Arguments: vodadu.exe, the Wine prefix to use, and optionally a PNG to
+# with the delete lines and one in number mode without (a cancelled Save, then a pieces path
+# typed with its folder), Wine's cmd joining the pieces, a refusal that writes nothing, and
+# Exit. Arguments: vodadu.exe, the Wine prefix to use, and optionally a PNG to
 # write a picture of the window to.
 source "$(dirname "$0")/../e2e/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
@@ -150,10 +151,24 @@ cmp -s "dat___&_100%.bin" "$source" || fail "the joined file differs: $(cat "$wo
     fail "the batch left behind: $(ls -A)"
 
 # Number mode, 3 pieces, without the delete lines. The reset left the focus in the size box:
-# Tab to the locked number box, Space unlocks it, then "3".
-press Tab space 3
-browseandsave "$workdir/number" Tab
-press Tab Tab Tab Return
+# Tab to the locked number box, Space unlocks it, then "3". Browse picks the source; the Save
+# dialog, cancelled, changes nothing; the pieces path, with its folder, is typed over the
+# name that Browse proposed.
+press Tab space 3 Tab Return
+answerwinedialog "Vodadu - Select file to split..." "$(windows "$source")"
+expectback "the open dialog"
+press Tab Return
+dialog=$(waitwindow "Vodadu - Save splitted files as...")
+sleep 1
+keys "$dialog" Escape
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Vodadu - Save splitted files as...\$" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+expectback "the cancelled save dialog"
+press Tab Tab
+xdotool type --delay 50 "$(windows "$workdir/number/part")"
+press Tab Return
 answerfocused "Vodadu - Split Confirm" Return
 answerfocused "Vodadu - File Splitted" Return
 answerfocused "Vodadu - Option" n
