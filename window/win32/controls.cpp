@@ -1,5 +1,6 @@
 // The window and its controls as Win32 windows: BUTTON, STATIC, the comctl32 progress bar
 // and tooltips, SetTimer, and the event pump; the text box (EDIT) is in textbox.cpp.
+#include "window/readablecolours.h"
 #include "window/toolkitbackend.h"
 #include "window/win32/native.h"
 
@@ -33,15 +34,23 @@ Control* controlof(HWND handle) {
 
 // Takes the control under a WM_CTLCOLOR* message and its device context; gives the brush
 // that paints its background, or nullptr for the default.
+// A box on a fixed background (the attention colour) gets the text that reads best on it,
+// and a label's fixed colour is made readable on the window's face (readablecolours.h), as
+// a dark or high-contrast scheme would leave either hard to read.
 HBRUSH colourcontrol(HWND handle, HDC context) {
     Control* control = controlof(handle);
+    const auto fixed = [](Colour colour) { return !(colour & 0x80000000u); };
     if (auto* box = dynamic_cast<TextBox*>(control)) {
-        ::SetTextColor(context, nativecolour(box->forecolour()));
-        ::SetBkColor(context, nativecolour(box->backcolour()));
-        return brushof(box->backcolour());
+        const Colour back = box->backcolour();
+        ::SetTextColor(context, fixed(back) ? text_on_fixed_background(back)
+                                            : nativecolour(box->forecolour()));
+        ::SetBkColor(context, nativecolour(back));
+        return brushof(back);
     }
     if (auto* label = dynamic_cast<Label*>(control)) {
-        ::SetTextColor(context, nativecolour(label->forecolour()));
+        const Colour fore = label->forecolour();
+        ::SetTextColor(context, fixed(fore) ? readable_on(fore, nativecolour(buttonface))
+                                            : nativecolour(fore));
         ::SetBkColor(context, nativecolour(buttonface));
         return brushof(buttonface);
     }
