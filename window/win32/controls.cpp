@@ -33,10 +33,10 @@ Control* controlof(HWND handle) {
 }
 
 // Takes the control under a WM_CTLCOLOR* message and its device context; gives the brush
-// that paints its background, or nullptr for the default.
-// A box on a fixed background (the attention colour) gets the text that reads best on it,
-// and a label's fixed colour is made readable on the window's face (readablecolours.h), as
-// a dark or high-contrast scheme would leave either hard to read.
+// that paints its background, or nullptr for the default. A box on a fixed background (the
+// attention colour) gets the text that reads best on it, and a label's fixed colour is made
+// readable on the window's face (readablecolours.h): a dark or high-contrast scheme would
+// leave either hard to read.
 HBRUSH colourcontrol(HWND handle, HDC context) {
     Control* control = controlof(handle);
     const auto fixed = [](Colour colour) { return !(colour & 0x80000000u); };
@@ -406,7 +406,8 @@ int runevents() {
 void hidefromtasklist(Window& window) {
     // An owned window is never listed in the task bar; its owner is a window never shown.
     // WS_EX_TOOLWINDOW would do as well on Windows, but Wine then draws a tool window's small
-    // caption itself, undecorated by the window manager, and leaves it out of Alt+Tab.
+    // caption itself, undecorated by the window manager, leaves it out of Alt+Tab, and
+    // openbox still gives it no focus.
     static const HWND owner = ::CreateWindowExW(0, windowclass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(HWND(window.native()), GWLP_HWNDPARENT, LONG_PTR(owner));
