@@ -8,7 +8,7 @@ test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine str
     openbox dpkg-dev util-linux coreutils clang-14 libclang-rt-14-dev lintian devscripts appstream
     groff-base mandoc dash busybox shellcheck unzip fusefat dosfstools exfat-fuse exfatprogs
     ntfs-3g squashfs-tools squashfuse e2fsprogs mount sshfs openssh-server bash mksh posh yash zsh
-    g++-mingw-w64-x86-64-posix)
+    g++-mingw-w64-x86-64-posix icoutils qt6ct)
 
 wanted=("${run_packages[@]}")
 if [[ "${1:-run}" == test ]]; then

@@ -29,11 +29,13 @@ template <typename Step> void skipfailure(Step step) {
     }
 }
 
-// Runs Browse's steps, the file being picked by pick (the dialog, or a file given).
+// Runs Browse's steps, the file being picked by pick (the dialog, or a file given), which
+// gives false when none was: then nothing changes.
 template <typename Pick> void browse_with(frmmain& window, Pick pick) {
     window.opnsav.DialogTitle = "Vodadu - Select file to split...";
+    if (!pick())
+        return;
     window.Label8.setcaption("No File Selected");
-    pick();
     window.openfile.settext(window.opnsav.FileName);
     skipfailure([&] {
         const std::int64_t length = filelength(window.openfile.text());
@@ -42,6 +44,17 @@ template <typename Pick> void browse_with(frmmain& window, Pick pick) {
     window.opnsav.FileName = "";
     skipfailure([&] { window.savefile.settext(fGetFileNameFromPath(window.openfile.text())); });
     window.openfile.setbackcolour(toolkit::windowbackground);
+}
+
+// Runs Save's steps, the path being picked by pick (the dialog, or a path typed), which
+// gives false when none was: then nothing changes.
+template <typename Pick> void save_with(frmmain& window, Pick pick) {
+    window.opnsav.DialogTitle = "Vodadu - Save splitted files as...";
+    if (!pick())
+        return;
+    window.savefile.settext(window.opnsav.FileName);
+    window.opnsav.FileName = " ";
+    window.savefile.setbackcolour(toolkit::windowbackground);
 }
 
 // Takes a path; gives true when it names a regular file that can be opened for reading.
@@ -54,11 +67,14 @@ bool readable_regular_file(const std::string& path) {
 } // namespace
 
 void browse(frmmain& window) {
-    browse_with(window, [&] { window.opnsav.Action(toolkit::actionopen); });
+    browse_with(window, [&] { return window.opnsav.Action(toolkit::actionopen); });
 }
 
 void choose_source_file(frmmain& window, const std::string& path) {
-    browse_with(window, [&] { window.opnsav.choose_file(path); });
+    browse_with(window, [&] {
+        window.opnsav.choose_file(path);
+        return true;
+    });
 }
 
 void open_start_file(frmmain& window, const std::string& path) {
@@ -69,11 +85,25 @@ void open_start_file(frmmain& window, const std::string& path) {
 }
 
 void save(frmmain& window) {
-    window.opnsav.DialogTitle = "Vodadu - Save splitted files as...";
-    window.opnsav.Action(toolkit::actionsave);
-    window.savefile.settext(window.opnsav.FileName);
-    window.opnsav.FileName = " ";
-    window.savefile.setbackcolour(toolkit::windowbackground);
+    save_with(window, [&] { return window.opnsav.Action(toolkit::actionsave); });
+}
+
+bool take_typed_pieces_folder(frmmain& window) {
+    const std::string typed = window.savefile.text();
+    const std::filesystem::path folder = path_from_utf8(typed).parent_path();
+    if (folder.empty())
+        return true;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    // As the dialog gives it: whole, with no "." or ".." left in it.
+    const std::filesystem::path chosen =
+        std::filesystem::absolute(path_from_utf8(typed), error).lexically_normal();
+    save_with(window, [&] {
+        window.opnsav.choose_file(utf8_from_path(chosen));
+        return true;
+    });
+    return true;
 }
 
 void showhelp() {

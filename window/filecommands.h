@@ -7,7 +7,8 @@
 class frmmain;
 
 // Click of cmdopen: picks the source into openfile, shows its size in Label8 and proposes
-// its bare name in savefile. Each step that fails is skipped without a message.
+// its bare name in savefile. Each step that fails is skipped without a message. A cancelled
+// dialog changes nothing.
 void browse(frmmain& window);
 
 // Does what Browse does when the file at path (UTF-8) is chosen in its dialog: dropped
@@ -21,7 +22,14 @@ void open_start_file(frmmain& window, const std::string& path);
 
 // Click of cmdsave: picks the pieces path into savefile; the dialog also moves the current
 // directory, where the pieces are written, to the chosen folder. Nothing in it can fail.
+// A cancelled dialog changes nothing.
 void save(frmmain& window);
+
+// The pieces path typed into savefile, when it names a folder: does what choosing that path
+// in the Save dialog does (savefile holds its full path, the current directory becomes its
+// folder). Gives false, changing nothing, when that folder does not exist; a bare name
+// changes nothing.
+bool take_typed_pieces_folder(frmmain& window);
 
 // Click of cmdhelp and of cmdabout: the help text and the about text.
 void showhelp();

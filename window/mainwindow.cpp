@@ -40,17 +40,19 @@ frmmain::frmmain()
       progress(form, "progress", {1320, 3000, 5055, 135}, "Splitted status"),
       current(form, "current", "", {240, 2925, 1095, 255}, label, Alignment::centre,
               "Currently processed part X of Y"),
-      Label8(form, "Label8", "", {3240, 1080, 2055, 255}, label, Alignment::left,
+      // The size line ends inside Shape2's right edge (5175), whose line it would cover.
+      Label8(form, "Label8", "", {3240, 1080, 1920, 255}, label, Alignment::left,
              "Source File size in bytes"),
       Label7(form, "Label7", "Size :-", {2520, 1080, 615, 255}, label, Alignment::centre),
       Label6(form, "Label6", "Vizari's Vozuzor", {4320, 2520, 1815, 255}, label, Alignment::left,
              "Designer"),
-      Label4(form, "Label4", "KB  ", {2250, 2580, 225, 255}, label, Alignment::left),
+      // "KB", "or" and "In" stand apart, each wide enough for its text in Tahoma.
+      Label4(form, "Label4", "KB  ", {2220, 2580, 300, 255}, label, Alignment::left),
       Label3(form, "Label3", "Piece", {3720, 2580, 495, 255}, small, Alignment::left),
       Label2(form, "Label2(1)", "By Size", {360, 2575, 735, 285}, small, Alignment::centre),
       // "or" and "In" keep the window's own font.
-      Label1{{form, "Label1(0)", "or", {2520, 2590, 135, 255}, own, Alignment::left},
-             {form, "Label1(1)", "In", {2760, 2590, 135, 255}, own, Alignment::left}},
+      Label1{{form, "Label1(0)", "or", {2550, 2590, 195, 255}, own, Alignment::left},
+             {form, "Label1(1)", "In", {2775, 2590, 195, 255}, own, Alignment::left}},
       Frame1(form, "Frame1", "Select file to Split", {240, 240, 4815, 735}, small),
       Frame2(form, "Frame2", "Save pieces as", {240, 1320, 4815, 735}, small),
       Shape1(form, "Shape1", {5280, 120, 1215, 2055}),

@@ -50,7 +50,8 @@ public:
     void floppysize();
     // Timer of Timer1: one step of the credit line.
     void credittick();
-    // A size chosen in splsize's context menu: as the double click, with that size.
+    // A size chosen in splsize's context menu: size mode with that size, as the double click
+    // gives 1400, and the focus in splsize.
     void choose_size_preset(int kilobytes);
 
 private:

@@ -48,6 +48,8 @@ void frmmain::floppysize() {
 void frmmain::choose_size_preset(int kilobytes) {
     switchtosizemode();
     splsize.settext(std::to_string(kilobytes));
+    // Also when the menu was opened on the locked size box from the number box.
+    splsize.setfocus();
 }
 
 void frmmain::credittick() {

@@ -1,6 +1,7 @@
 // The Split command: the plan, its refusals, the confirmation, the run with its progress, the
 // done message, the delete lines and the reset.
 #include "window/splitcommand.h"
+#include "window/filecommands.h"
 #include "window/mainwindow.h"
 #include "window/pacedpump.h"
 #include "window/texts.h"
@@ -10,10 +11,13 @@
 #include "engine/sizetext.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
+#include "engine/utf8path.h"
 
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -44,9 +48,33 @@ void clearmarks(frmmain& window) {
     window.savefile.setbackcolour(toolkit::windowbackground);
 }
 
+// Takes a pieces path; gives true when the name after its folder holds nothing but blanks.
+bool pieces_name_missing(const std::string& piecespath) {
+    const std::size_t separator = piecespath.find_last_of("\\/");
+    const std::size_t name = separator == std::string::npos ? 0 : separator + 1;
+    return piecespath.find_first_not_of(' ', name) == std::string::npos;
+}
+
+// A pieces name of blanks alone, or none after its folder, is refused as an empty one.
 SplitSettings settingsof(const frmmain& window) {
+    const std::string piecespath = window.savefile.text();
     return {window.splsize.locked() ? SplitMode::number : SplitMode::size, window.splsize.text(),
-            window.splnum.text(), window.openfile.text(), window.savefile.text()};
+            window.splnum.text(), window.openfile.text(),
+            pieces_name_missing(piecespath) ? std::string() : piecespath};
+}
+
+// A folder typed into the pieces path is taken as the Save dialog takes it; gives the
+// refusal when it does not exist.
+std::optional<Refusal> take_pieces_folder(frmmain& window) {
+    const std::string piecespath = window.savefile.text();
+    if (pieces_name_missing(piecespath) || take_typed_pieces_folder(window))
+        return std::nullopt;
+    const std::string folder = utf8_from_path(path_from_utf8(piecespath).parent_path());
+    return Refusal{0,
+                   missing_pieces_folder_message(folder),
+                   {SplitInput::pieces},
+                   SplitInput::pieces,
+                   std::nullopt};
 }
 
 // Gives the folder of the outputs: the window's current folder, which its dialogs move.
@@ -129,8 +157,9 @@ void offerdeletelines(const frmmain& window) {
 
 void reset(frmmain& window) {
     window.switchtosizemode();
-    window.splsize.setfocus();
+    // The focus comes after the fresh size, so that this is selected and typing replaces it.
     window.splsize.settext(std::to_string(1400));
+    window.splsize.setfocus();
     window.openfile.settext("");
     window.savefile.settext("");
     window.progress.setValue(0);
@@ -155,6 +184,10 @@ void splitcommand(frmmain& window) {
         return;
     clearmarks(window);
     try {
+        if (const std::optional<Refusal> refusal = take_pieces_folder(window)) {
+            showrefusal(window, *refusal);
+            return;
+        }
         const PlanOutcome outcome = makeplan(settingsof(window), window.state, outputsfolder());
         if (const auto* plan = std::get_if<SplitPlan>(&outcome)) {
             showsourcesize(window, plan->filesize);

@@ -9,6 +9,12 @@ inline std::string source_failure_message(const std::string& sourcepath) {
     return "File '" + sourcepath + "' not found or some unexpected error.";
 }
 
+// Takes the folder of the pieces path as typed; gives the message for one that does not exist.
+inline std::string missing_pieces_folder_message(const std::string& folder) {
+    return "The folder '" + folder +
+           "' for the pieces does not exist.\r\nSPLITTING CAN NOT BE DONE.";
+}
+
 // Takes lines; gives them joined by CR LF, with no line break after the last.
 inline std::string messagelines(std::initializer_list<std::string> lines) {
     std::string joined;

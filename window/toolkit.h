@@ -47,7 +47,8 @@ public:
     ~Window();
 
     const std::string& caption() const { return caption_; }
-    // Shows the window and gives the focus to the first control of the focus order.
+    // Shows the window and gives the focus to the first control of the focus order, as
+    // Control::setfocus does.
     void show();
     // Takes the controls that take the focus, in the order Tab moves it.
     void set_focus_order(const std::vector<Control*>& order);
@@ -80,6 +81,8 @@ public:
     void settooltip(const std::string& text);
     // The name a screen reader announces for the control, where the system has one.
     void set_reader_name(const std::string& name);
+    // Gives the control the keyboard focus as Tab does: a text box's text is selected, so
+    // that typing replaces it. (A click places the caret where it falls instead.)
     void setfocus();
     // Whether the control holds the window's keyboard focus.
     bool hasfocus() const;

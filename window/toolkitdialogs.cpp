@@ -40,14 +40,18 @@ int msgbox(const std::string& prompt, int style, const std::string& title) {
     return shown_message_box(prompt, style, title);
 }
 
-void CommonDialog::Action(int action) {
+bool CommonDialog::Action(int action) {
     std::optional<std::string> chosen;
-    if (ScriptedAnswers* script = ScriptedAnswers::active())
+    if (ScriptedAnswers* script = ScriptedAnswers::active()) {
         chosen = scriptedfile(*script, {DialogTitle, action, FileName});
-    else
-        chosen = shown_file_dialog(owner_, DialogTitle, action, FileName);
+    } else {
+        // The blank that Save leaves would stand before whatever is typed into the name.
+        const bool blank = FileName.find_first_not_of(' ') == std::string::npos;
+        chosen = shown_file_dialog(owner_, DialogTitle, action, blank ? std::string() : FileName);
+    }
     if (chosen)
         choose_file(*chosen);
+    return chosen.has_value();
 }
 
 void CommonDialog::choose_file(const std::string& path) {

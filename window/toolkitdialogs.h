@@ -36,9 +36,10 @@ public:
     std::string FileName;
 
     // Shows the open (actionopen) or save (actionsave) dialog, modal, preset with
-    // FileName. On a chosen file FileName becomes its full path and the process's current
-    // directory becomes its folder; a cancel leaves FileName as it stood and is no failure.
-    void Action(int action);
+    // FileName (with none when that holds blanks alone). On a chosen file FileName becomes
+    // its full path and the process's current directory becomes its folder; a cancel leaves
+    // FileName as it stood and is no failure. Gives true when a file was chosen.
+    bool Action(int action);
     // Takes a path; does what choosing that file in the dialog does.
     void choose_file(const std::string& path);
 

@@ -3,7 +3,7 @@
 # the focus: the window is focused when it opens and again after a message box and a file
 # dialog close, message boxes belong to it, and keys typed right away land in the focused
 # box (a typed size and a number typed after Space on the locked number box decide the
-# pieces). Argument: the program.
+# pieces; the first typed into the fresh size box replaces its 1400). Argument: the program.
 source "$(dirname "$0")/xsession.sh" "$1"
 startwindowmanager
 
@@ -11,18 +11,7 @@ mkdir -p "$workdir/in" "$workdir/start"
 source="$workdir/in/data.bin"
 head -c 300000 /dev/urandom >"$source"
 
-# Keys and text as a person types them: to whichever window has the focus.
-press() { xdotool key --clearmodifiers "$@"; }
 typed() { xdotool type --delay 30 "$1"; }
-
-# Waits up to 5 seconds until the window $1 has the keyboard focus; fails naming $2.
-expectfocus() {
-    for _ in $(seq 50); do
-        [[ $(xdotool getwindowfocus) == "$1" ]] && return 0
-        sleep 0.1
-    done
-    fail "no focus $2 (it is on $(xdotool getwindowfocus), not $1)"
-}
 
 # Waits for the message box titled $1, checks that it belongs to the window and has the
 # focus, and presses the keys that answer it.
@@ -45,6 +34,9 @@ typeintodialog() {
 
 startprogram "$workdir/start"
 expectfocus "$window" "when the window opens"
+waitpainted "$window"
+# The size box has the focus with its 1400 selected: a size of 100 KB typed replaces it.
+typed 100
 
 # Shift+Tab from the size box reaches Help!, the last of the focus order.
 press shift+Tab Return
@@ -52,11 +44,8 @@ answerowned "HELP - Vodadu " Return
 expectfocus "$window" "after the Help box closed"
 waitpainted "$window"
 
-# Back on Help!: Tab wraps round to the size box; a size of 100 KB is typed over 1400.
-press Tab ctrl+a
-typed 100
-# Size box -> number box -> Browse...
-press Tab Tab Return
+# Back on Help!: Tab wraps round to the size box, then on to the number box and Browse...
+press Tab Tab Tab Return
 dialog=$(waitwindow "Vodadu - Select file to split...")
 expectfocus "$dialog" "in the open dialog"
 typeintodialog "Vodadu - Select file to split..." "$source"

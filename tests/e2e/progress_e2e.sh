@@ -8,8 +8,6 @@
 source "$(dirname "$0")/xsession.sh" "$1"
 startwindowmanager
 
-press() { xdotool key --clearmodifiers "$@"; }
-
 # The bar's middle pixel row in the window: the bar lies at 88,200 and is 337 by 9.
 barleft=88 barrow=204 barwidth=337
 

@@ -77,6 +77,18 @@ keys() {
     xdotool key --clearmodifiers "$@"
 }
 
+# Keys as a person presses them: to whichever window has the focus.
+press() { xdotool key --clearmodifiers "$@"; }
+
+# Waits up to 5 seconds until the window $1 has the keyboard focus; fails naming $2.
+expectfocus() {
+    for _ in $(seq 50); do
+        [[ $(xdotool getwindowfocus) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "no focus $2 (it is on $(xdotool getwindowfocus), not $1)"
+}
+
 # Waits until the window $1 shows its contents again and a second more, as a person looks
 # at the window before typing into it once a dialog or a box over it has closed. On a loaded
 # machine the window stays blank a while, and the first keys typed within that time went

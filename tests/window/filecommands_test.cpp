@@ -22,6 +22,15 @@ std::vector<std::string> linesof(const std::string& prompt) {
     return lines;
 }
 
+// Takes the folder; gives its file names, sorted.
+std::vector<std::string> namesin(const std::filesystem::path& where) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(where))
+        names.push_back(utf8_from_path(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 class FileCommandsTest : public SplitTest {
@@ -64,16 +73,22 @@ TEST_F(FileCommandsTest, BrowseShowsTheSizeOfASourceOf2GiBAndMore) {
     EXPECT_EQ(window.savefile.text(), "stick.iso");
 }
 
-TEST_F(FileCommandsTest, CancelledFirstBrowseEmptiesSourceAndKeepsPiecesName) {
+TEST_F(FileCommandsTest, CancelledDialogsChangeNothing) {
+    script.fileanswers = {pathof(folder / "out" / "piece"), std::nullopt, std::nullopt};
+    save();
     window.openfile.settext("previous");
-    window.savefile.settext("kept");
     window.Label8.setcaption("Size is : 5Byte");
-    browse();
-    ASSERT_EQ(script.dialogs.size(), 1u);
-    EXPECT_EQ(window.openfile.text(), "");
-    EXPECT_EQ(window.savefile.text(), "kept");
-    EXPECT_EQ(window.Label8.caption(), "No File Selected");
-    EXPECT_EQ(std::filesystem::current_path(), folder.path());
+    window.savefile.setbackcolour(attention);
+    save(); // cancelled
+    EXPECT_EQ(script.dialogs[1].presetname, " ");
+    EXPECT_EQ(window.savefile.text(), pathof(folder / "out" / "piece"));
+    EXPECT_EQ(window.savefile.backcolour(), attention);
+    browse(); // cancelled
+    ASSERT_EQ(script.dialogs.size(), 3u);
+    EXPECT_EQ(window.openfile.text(), "previous");
+    EXPECT_EQ(window.savefile.text(), pathof(folder / "out" / "piece"));
+    EXPECT_EQ(window.Label8.caption(), "Size is : 5Byte");
+    EXPECT_EQ(std::filesystem::current_path(), folder / "out");
 }
 
 TEST_F(FileCommandsTest, SaveTakesTheFullPathLeavesABlankAndMovesTheFolder) {
@@ -95,35 +110,74 @@ TEST_F(FileCommandsTest, SaveTakesTheFullPathLeavesABlankAndMovesTheFolder) {
     EXPECT_EQ(std::filesystem::current_path(), folder / "out");
 }
 
-TEST_F(FileCommandsTest, DialogsCancelledAfterASaveHandBackTheBlank) {
-    script.fileanswers = {pathof(folder / "out" / "piece")};
-    save();
-    save(); // cancelled
-    EXPECT_EQ(script.dialogs[1].presetname, " ");
-    EXPECT_EQ(window.savefile.text(), " ");
-    browse(); // cancelled
-    EXPECT_EQ(window.openfile.text(), " ");
-    EXPECT_EQ(window.savefile.text(), " ");
-    EXPECT_EQ(window.Label8.caption(), "No File Selected");
-    EXPECT_EQ(window.opnsav.FileName, "");
+TEST_F(FileCommandsTest, APiecesNameOfBlanksAloneIsRefusedAsAnEmptyOne) {
+    const std::string film = pathof(folder / "data" / "my film.avi");
+    for (const std::string& pieces :
+         {std::string(" "), std::string("   "), pathof(folder / "out") + "/",
+          pathof(folder / "out") + "/  "}) {
+        SCOPED_TRACE("'" + pieces + "'");
+        script.messages.clear();
+        window.openfile.settext(film);
+        window.savefile.settext(pieces);
+        window_input::click(window.cmddoit);
+        ASSERT_EQ(script.messages.size(), 1u);
+        EXPECT_EQ(script.messages[0].prompt, "Enter the name of the file to save the split file.");
+        EXPECT_EQ(window.savefile.backcolour(), attention);
+        EXPECT_EQ(focused(), &window.savefile);
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
+        EXPECT_EQ(std::filesystem::current_path(), folder.path());
+    }
 }
 
-TEST_F(FileCommandsTest, ABlankPiecesNameFromACancelledSaveGivesPiecesNamedUnderscore) {
-    script.fileanswers = {pathof(folder / "out" / "piece")};
-    save();
-    save(); // cancelled: savefile holds " "
+TEST_F(FileCommandsTest, AFolderTypedIntoThePiecesPathIsTakenAsTheSaveDialogTakesIt) {
+    const std::vector<std::string> written{"my_film.avi.bat", "my_film.avi.sh", "typed.0",
+                                           "typed.1"};
     window.openfile.settext(pathof(folder / "data" / "my film.avi"));
     window.splsize.settext("600");
+    // Typed relative to the current folder: the first Split, declined, moves there and
+    // shows the full path; the second writes there, not in out/out.
+    window.savefile.settext("out/typed");
+    window_input::click(window.cmddoit);
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].title, "Vodadu - Split Confirm");
+    EXPECT_EQ(window.savefile.text(), pathof(folder / "out" / "typed"));
+    EXPECT_EQ(std::filesystem::current_path(), folder / "out");
     script.messageanswers = {answeryes, answerok, answerno};
     window_input::click(window.cmddoit);
-    ASSERT_EQ(script.messages.size(), 3u);
-    EXPECT_TRUE(std::filesystem::exists(folder / "out" / "_.0"));
-    const std::string batch = readfile(folder / "out" / "my_film.avi.bat");
-    EXPECT_NE(batch.find("\r\ncopy /b _.0 + _.1 \"%vodadu_into%my_film.avi.vodadu-join\" /y\r\n"),
-              std::string::npos)
-        << batch;
-    EXPECT_TRUE(
-        batch.ends_with("\r\n@echo Joined 2 pieces into \"%vodadu_into%my_film.avi\".\r\n"));
+    EXPECT_EQ(namesin(folder / "out"), written);
+    EXPECT_EQ(namesin(folder.path()), (std::vector<std::string>{"data", "out"}));
+
+    // A full path to another folder, after the split's reset; a bare name stays where it is.
+    std::filesystem::create_directory(folder / "other");
+    window.openfile.settext(pathof(folder / "data" / "my film.avi"));
+    window.splsize.settext("600");
+    window.savefile.settext(pathof(folder / "other" / "typed"));
+    script.messageanswers = {answeryes, answerok, answerno};
+    window_input::click(window.cmddoit);
+    EXPECT_EQ(namesin(folder / "other"), written);
+    window.openfile.settext(pathof(folder / "data" / "my film.avi"));
+    window.splsize.settext("600");
+    window.savefile.settext("bare");
+    script.messageanswers = {answeryes, answerok, answerno};
+    window_input::click(window.cmddoit);
+    EXPECT_TRUE(std::filesystem::exists(folder / "other" / "bare.1"));
+}
+
+TEST_F(FileCommandsTest, APiecesFolderThatDoesNotExistIsRefused) {
+    window.openfile.settext(pathof(folder / "data" / "my film.avi"));
+    window.savefile.settext(pathof(folder / "nowhere" / "typed"));
+    window.cmddoit.setfocus();
+    window_input::click(window.cmddoit);
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].prompt, "The folder '" + pathof(folder / "nowhere") +
+                                             "' for the pieces does not exist.\r\n"
+                                             "SPLITTING CAN NOT BE DONE.");
+    EXPECT_EQ(script.messages[0].title, "Vodadu - Error");
+    EXPECT_EQ(window.savefile.backcolour(), attention);
+    EXPECT_EQ(focused(), &window.savefile);
+    EXPECT_EQ(window.savefile.text(), pathof(folder / "nowhere" / "typed"));
+    EXPECT_EQ(std::filesystem::current_path(), folder.path());
+    EXPECT_EQ(namesin(folder.path()), (std::vector<std::string>{"data", "out"}));
 }
 
 TEST_F(FileCommandsTest, BrowseAfterSaveReplacesPiecesNameAndFolder) {

@@ -139,5 +139,9 @@ TEST_F(WindowTest, EachSizePresetSetsItsSizeAndSizeModeAsTheDoubleClickDoes) {
         choices[i].chosen();
         EXPECT_EQ(window.splsize.text(), presets[i].size);
         expectsizemode(window);
+        EXPECT_EQ(focused(), &window.splsize);
     }
+    // The size chosen last is selected: typing replaces it.
+    typetext(window.splsize, "5");
+    EXPECT_EQ(window.splsize.text(), "5");
 }

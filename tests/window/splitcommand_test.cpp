@@ -90,6 +90,9 @@ TEST_F(WholeSplitTest, SizeModeSplitsShowsProgressWritesBatchAndResets) {
     EXPECT_EQ(now().current, "0/0");
     EXPECT_EQ(now().label8, "No File Selected");
     EXPECT_EQ(focused(), &window.splsize);
+    // The next file's size is typed over the fresh 1400.
+    window_input::typetext(window.splsize, "9");
+    EXPECT_EQ(window.splsize.text(), "9");
 }
 
 TEST_F(WholeSplitTest, NumberModeWithFractionalPieceSizeAndNoDeleteLines) {

@@ -41,14 +41,14 @@ TEST_F(WindowTest, EveryControlHasItsNameTextPlaceAndTooltip) {
         {w.splnum,    "splnum",    "",                 {3000, 2520, 615, 360},  "Click to enable"},
         {w.progress,  "progress",  "",                 {1320, 3000, 5055, 135}, "Splitted status"},
         {w.current,   "current",   "0/0",              {240, 2925, 1095, 255},  "Currently processed part X of Y"},
-        {w.Label8,    "Label8",    "No File Selected", {3240, 1080, 2055, 255}, "Source File size in bytes"},
+        {w.Label8,    "Label8",    "No File Selected", {3240, 1080, 1920, 255}, "Source File size in bytes"},
         {w.Label7,    "Label7",    "Size :-",          {2520, 1080, 615, 255},  ""},
         {w.Label6,    "Label6",    "Vizari's Vozuzor", {4320, 2520, 1815, 255}, "Designer"},
-        {w.Label4,    "Label4",    "KB  ",             {2250, 2580, 225, 255},  ""},
+        {w.Label4,    "Label4",    "KB  ",             {2220, 2580, 300, 255},  ""},
         {w.Label3,    "Label3",    "Piece",            {3720, 2580, 495, 255},  ""},
         {w.Label2,    "Label2(1)", "By Size",          {360, 2575, 735, 285},   ""},
-        {w.Label1[0], "Label1(0)", "or",               {2520, 2590, 135, 255},  ""},
-        {w.Label1[1], "Label1(1)", "In",               {2760, 2590, 135, 255},  ""},
+        {w.Label1[0], "Label1(0)", "or",               {2550, 2590, 195, 255},  ""},
+        {w.Label1[1], "Label1(1)", "In",               {2775, 2590, 195, 255},  ""},
         {w.Frame1,    "Frame1",    "Select file to Split", {240, 240, 4815, 735}, ""},
         {w.Frame2,    "Frame2",    "Save pieces as",   {240, 1320, 4815, 735},  ""},
         {w.Shape1,    "Shape1",    "",                 {5280, 120, 1215, 2055}, ""},
@@ -87,4 +87,24 @@ TEST_F(WindowTest, FocusStartsInSizeBoxAndTabsThroughTheTenInputsInOrder) {
         ASSERT_EQ(focused(), control) << control->name();
         presskey(*control, Key::tab);
     }
+}
+
+TEST_F(WindowTest, FocusAtStartOrByTabSelectsABoxsTextAndAClickPlacesTheCaret) {
+    typetext(window.splsize, "9");
+    EXPECT_EQ(window.splsize.text(), "9") << "typing into the fresh size box replaces 1400";
+
+    window.openfile.settext("old source");
+    window.cmdsave.setfocus();
+    presskey(window.cmdsave, Key::tab);
+    ASSERT_EQ(focused(), &window.openfile);
+    typetext(window.openfile, "n");
+    EXPECT_EQ(window.openfile.text(), "n");
+
+    window.savefile.settext("old");
+    click(window.savefile);
+    ASSERT_EQ(focused(), &window.savefile);
+    typetext(window.savefile, "n");
+    const std::string typed = window.savefile.text();
+    EXPECT_EQ(typed.size(), 4u) << typed;
+    EXPECT_NE(typed.find("old"), std::string::npos) << typed;
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The real vodadu.exe under Wine on a private X server with openbox, driven by xdotool as a
-# person would: Browse and Save through the dialogs, a split in size mode with the delete
-# lines and one in number mode without, Wine's cmd joining the pieces, a refusal that writes
-# nothing, and Exit. Arguments: vodadu.exe, the Wine prefix to use, and optionally a PNG to
+# person would, with the keyboard alone and no help from the test in giving the focus: the
+# window has it at start and again after every message box and dialog, and typing replaces
+# the text of a box reached by Tab. Browse and Save through the dialogs, a split in size mode
+# with the delete lines and one in number mode without (a cancelled Save, then a pieces path
+# typed with its folder), Wine's cmd joining the pieces, a refusal that writes nothing, and
+# Exit. Arguments: vodadu.exe, the Wine prefix to use, and optionally a PNG to
 # write a picture of the window to.
 source "$(dirname "$0")/../e2e/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
@@ -51,15 +54,39 @@ answerwinedialog() {
     fail "the dialog '$1' did not take '$2' (picture: ${TMPDIR:-/tmp}/vodadu-e2e-dialog.png)"
 }
 
+# Waits until the window has the focus again after the box or dialog named $1 and shows
+# its contents.
+expectback() {
+    expectfocus "$window" "after '$1' closed"
+    waitpainted "$window"
+}
+
 # Takes the folder to save into and the Tab keys from the focus to Browse; Browse picks the
 # source, Save the pieces "part" there.
 browseandsave() {
     local folder=$1
     shift
-    keys "$window" "$@" Return
+    press "$@" Return
     answerwinedialog "Vodadu - Select file to split..." "$(windows "$source")"
-    keys "$window" Tab Return
+    expectback "the open dialog"
+    press Tab Return
     answerwinedialog "Vodadu - Save splitted files as..." "$(windows "$folder/part")"
+    expectback "the save dialog"
+}
+
+# Waits for the message box titled $1, which must have the focus, presses the keys that
+# answer it and waits until it has gone.
+answerfocused() {
+    local title=$1 id
+    shift
+    id=$(waitwindow "$title")
+    expectfocus "$id" "in '$title'"
+    press "$@"
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the message box '$title' stayed"
 }
 
 # Clicks a point of the window's client area, given in twips.
@@ -86,22 +113,34 @@ grep -q 'Height: 222' <<<"$geometry" || fail "height: $geometry"
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
     fail "listed in the task bar: $(xprop -id "$window" _NET_WM_STATE)"
 
-# Size mode (1400 at start) with the delete lines. The focus starts in the size box; after
-# Save it goes on to openfile, savefile, Split.
+# The focus is in the size box at start, its 1400 selected: 1000 typed replaces it.
+expectfocus "$window" "when the window opens"
+waitpainted "$window"
+press 1 0 0 0
+# Shift+Tab reaches Help!, which has the focus again after its box; Tab wraps round to the
+# size box.
+press shift+Tab Return
+answerfocused "HELP - Vodadu " Return
+expectback "HELP - Vodadu "
+press Tab
+
+# Size mode with the delete lines. From the size box Tab reaches Browse...; after Save the
+# focus goes on to openfile, savefile, Split.
 browseandsave "$workdir/size" Tab Tab
 [[ -n $screenshot ]] && import -window "$window" "$screenshot"
-keys "$window" Tab Tab Tab Return
-answerbox "Vodadu - Split Confirm" Return
-answerbox "Vodadu - File Splitted" Return
-answerbox "Vodadu - Option" Return
+press Tab Tab Tab Return
+answerfocused "Vodadu - Split Confirm" Return
+answerfocused "Vodadu - File Splitted" Return
+answerfocused "Vodadu - Option" Return
+expectback "Vodadu - Option"
 sleep 0.5
 cd "$workdir/size"
 batch="dat___&_100%.bin.bat"
 [[ $(ls -A | sort) == $(printf '%s\n' "$batch" "${batch%.bat}.sh" part.0 part.1 part.2) ]] ||
     fail "size mode wrote: $(ls -A)"
 [[ -z $(ls -A "$workdir/start") ]] || fail "files written where the program started"
-[[ $(stat -c %s part.0) -eq 1433600 && $(stat -c %s part.1) -eq 1433600 ]] ||
-    fail "the pieces are not 1400 KB"
+[[ $(stat -c %s part.0 part.1 part.2 | tr '\n' ' ') == "1024000 1024000 952000 " ]] ||
+    fail "the typed size did not give pieces of 1000 KB: $(stat -c '%n %s' part.*)"
 cat part.0 part.1 part.2 | cmp -s - "$source" || fail "the size-mode pieces do not make up the source"
 joinline=$'copy /b part.0 + part.1 + part.2 "%vodadu_into%dat___&_100%%.bin.vodadu-join" /y\r'
 grep -qxF "$joinline" "$batch" || fail "join line: $(cat "$batch")"
@@ -111,14 +150,29 @@ cmp -s "dat___&_100%.bin" "$source" || fail "the joined file differs: $(cat "$wo
 [[ $(ls -A | sort) == $(printf '%s\n' "dat___&_100%.bin" "${batch%.bat}.sh") ]] ||
     fail "the batch left behind: $(ls -A)"
 
-# Number mode, 3 pieces, without the delete lines: a click on the number box, then "3".
-clickat 3300 2700
-keys "$window" 3
-browseandsave "$workdir/number" Tab
-keys "$window" Tab Tab Tab Return
-answerbox "Vodadu - Split Confirm" Return
-answerbox "Vodadu - File Splitted" Return
-answerbox "Vodadu - Option" n
+# Number mode, 3 pieces, without the delete lines. The reset left the focus in the size box:
+# Tab to the locked number box, Space unlocks it, then "3". Browse picks the source; the Save
+# dialog, cancelled, changes nothing; the pieces path, with its folder, is typed over the
+# name that Browse proposed.
+press Tab space 3 Tab Return
+answerwinedialog "Vodadu - Select file to split..." "$(windows "$source")"
+expectback "the open dialog"
+press Tab Return
+dialog=$(waitwindow "Vodadu - Save splitted files as...")
+sleep 1
+keys "$dialog" Escape
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Vodadu - Save splitted files as...\$" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+expectback "the cancelled save dialog"
+press Tab Tab
+xdotool type --delay 50 "$(windows "$workdir/number/part")"
+press Tab Return
+answerfocused "Vodadu - Split Confirm" Return
+answerfocused "Vodadu - File Splitted" Return
+answerfocused "Vodadu - Option" n
+expectback "Vodadu - Option"
 sleep 0.5
 cd "$workdir/number"
 for i in 0 1 2; do
@@ -131,11 +185,12 @@ joinwithcmd
 cmp -s "dat___&_100%.bin" "$source" || fail "the number-mode join differs: $(cat "$workdir/wine.log")"
 
 # A piece size above the source's is refused before anything is written. The split's reset
-# left the focus in the size box.
+# left the focus in the size box; back there from Save by Shift+Tab, 9999 replaces 1400.
 browseandsave "$workdir/refused" Tab Tab
-keys "$window" shift+Tab shift+Tab shift+Tab BackSpace BackSpace BackSpace BackSpace 9 9 9 9
-keys "$window" Tab Tab Tab Tab Tab Tab Return
-answerbox "Vodadu - Error" Return
+press shift+Tab shift+Tab shift+Tab 9 9 9 9
+press Tab Tab Tab Tab Tab Tab Return
+answerfocused "Vodadu - Error" Return
+expectback "Vodadu - Error"
 [[ -z $(ls -A "$workdir/refused") ]] || fail "the refusal wrote: $(ls -A "$workdir/refused")"
 [[ $(ls -A "$workdir/in") == "$name" ]] || fail "the refusal wrote beside the source"
 

@@ -113,3 +113,56 @@ TEST_F(Win32Window, ADropOfTwoFilesOrOfAFolderChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Takes a control; gives its place in the window's client area, in pixels.
+RECT placeof(const Control& control) {
+    RECT place;
+    ::GetWindowRect(handleof(control), &place);
+    ::MapWindowPoints(nullptr, ::GetParent(handleof(control)), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// Takes a label; gives the width its caption, trailing blanks aside, takes in its font.
+int textwidth(const Label& label) {
+    const HWND handle = handleof(label);
+    std::wstring text(64, L'\0');
+    text.resize(std::size_t(::GetWindowTextW(handle, text.data(), int(text.size()))));
+    text.erase(text.find_last_not_of(L' ') + 1);
+    const HDC context = ::GetDC(handle);
+    const HGDIOBJ previous =
+        ::SelectObject(context, HGDIOBJ(::SendMessageW(handle, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(context, text.c_str(), int(text.size()), &extent);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(handle, context);
+    return extent.cx;
+}
+
+} // namespace
+
+TEST_F(Win32Window, TheBottomBandsLabelsHoldTheirTextsApartAndTheSizeLineStaysInItsFrame) {
+    // Left to right, as the band reads: each caption fits its label, and what each draws
+    // (a label's text, a box's frame) ends at least a pixel before the next begins.
+    const Control* band[] = {&window.Label2,    &window.splsize, &window.Label4, &window.Label1[0],
+                             &window.Label1[1], &window.splnum,  &window.Label3};
+    const auto drawn = [](const Control& control) {
+        RECT place = placeof(control);
+        if (const auto* label = dynamic_cast<const Label*>(&control)) {
+            const bool centred = ::GetWindowLongW(handleof(*label), GWL_STYLE) & SS_CENTER;
+            const int width = textwidth(*label), room = int(place.right - place.left) - width;
+            EXPECT_GE(room, 0) << "the caption is cut";
+            place.left += centred ? room / 2 : 0;
+            place.right = place.left + width;
+        }
+        return place;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(band); ++i) {
+        SCOPED_TRACE(band[i]->name());
+        EXPECT_LT(drawn(*band[i]).right, drawn(*band[i + 1]).left);
+    }
+    // A label paints its background: over the frame's line, its last column, it would cut a
+    // gap in it.
+    EXPECT_LE(placeof(window.Label8).right, placeof(window.Shape2).right - 1);
+}

@@ -1,7 +1,9 @@
 // Colour values on controls. A system colour is resolved from the application palette when
 // it is given and again whenever that palette changes, so that a dark palette switched on
-// while the program runs reaches every box and label, not only the roles left unset.
+// while the program runs reaches every box and label, not only the roles left unset; the
+// fixed colours are then made readable on it (readablecolours.h).
 #include "window/qt/qt.h"
+#include "window/readablecolours.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,15 +17,40 @@ namespace {
 const char* const forecolour_property = "toolkit_forecolour";
 const char* const backcolour_property = "toolkit_backcolour";
 
-// Takes a control; sets its palette roles from the colour values it was given.
+bool fixed(Colour colour) {
+    return !(colour & 0x80000000u);
+}
+
+Colour colourvalue(const QColor& colour) {
+    return Colour(colour.red()) | Colour(colour.green()) << 8 | Colour(colour.blue()) << 16;
+}
+
+// Takes a control; sets its palette roles from the colour values it was given. A fixed text
+// colour (a label's red or blue) is made readable on the background it is drawn on, that of
+// the window; a box on a fixed background (the attention colour) gets the text that reads
+// best on it, whatever the palette's text colour.
 void paint_given_colours(QWidget* widget) {
     QPalette palette = widget->palette();
-    if (const QVariant fore = widget->property(forecolour_property); fore.isValid())
+    if (const QVariant fore = widget->property(forecolour_property); fore.isValid()) {
+        QColor text = qtcolour(fore.toUInt());
+        if (fixed(fore.toUInt())) {
+            const QWidget* under = widget->parentWidget() ? widget->parentWidget() : widget;
+            const Colour background = colourvalue(under->palette().color(QPalette::Window));
+            text = qtcolour(readable_on(fore.toUInt(), background));
+        }
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, qtcolour(fore.toUInt()));
-    if (const QVariant back = widget->property(backcolour_property); back.isValid())
+            palette.setColor(role, text);
+    }
+    if (const QVariant back = widget->property(backcolour_property); back.isValid()) {
         palette.setColor(QPalette::Base, qtcolour(back.toUInt()));
+        if (fixed(back.toUInt()))
+            palette.setColor(QPalette::Text, qtcolour(text_on_fixed_background(back.toUInt())));
+        else if (const QVariant fore = widget->property(forecolour_property); fore.isValid())
+            palette.setColor(QPalette::Text, qtcolour(fore.toUInt()));
+        else
+            palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+    }
     widget->setPalette(palette);
 }
 

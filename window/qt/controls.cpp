@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -97,6 +98,8 @@ void Window::show() {
     // Some window managers grant the focus to a window kept out of the task list only when
     // it asks for it.
     widget->activateWindow();
+    if (auto* first = qobject_cast<QLineEdit*>(widget->focusWidget()))
+        first->selectAll();
 }
 
 void Window::set_focus_order(const std::vector<Control*>& order) {
@@ -131,7 +134,11 @@ void Control::set_reader_name(const std::string& name) {
 }
 
 void Control::setfocus() {
-    widgetof(*this)->setFocus();
+    QWidget* widget = widgetof(*this);
+    widget->setFocus(Qt::TabFocusReason);
+    // A box that had the focus already gets no focus event that would select its text.
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
 }
 
 bool Control::hasfocus() const {

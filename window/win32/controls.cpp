@@ -1,5 +1,6 @@
 // The window and its controls as Win32 windows: BUTTON, STATIC, the comctl32 progress bar
 // and tooltips, SetTimer, and the event pump; the text box (EDIT) is in textbox.cpp.
+#include "window/readablecolours.h"
 #include "window/toolkitbackend.h"
 #include "window/win32/native.h"
 
@@ -32,16 +33,24 @@ Control* controlof(HWND handle) {
 }
 
 // Takes the control under a WM_CTLCOLOR* message and its device context; gives the brush
-// that paints its background, or nullptr for the default.
+// that paints its background, or nullptr for the default. A box on a fixed background (the
+// attention colour) gets the text that reads best on it, and a label's fixed colour is made
+// readable on the window's face (readablecolours.h): a dark or high-contrast scheme would
+// leave either hard to read.
 HBRUSH colourcontrol(HWND handle, HDC context) {
     Control* control = controlof(handle);
+    const auto fixed = [](Colour colour) { return !(colour & 0x80000000u); };
     if (auto* box = dynamic_cast<TextBox*>(control)) {
-        ::SetTextColor(context, nativecolour(box->forecolour()));
-        ::SetBkColor(context, nativecolour(box->backcolour()));
-        return brushof(box->backcolour());
+        const Colour back = box->backcolour();
+        ::SetTextColor(context, fixed(back) ? text_on_fixed_background(back)
+                                            : nativecolour(box->forecolour()));
+        ::SetBkColor(context, nativecolour(back));
+        return brushof(back);
     }
     if (auto* label = dynamic_cast<Label*>(control)) {
-        ::SetTextColor(context, nativecolour(label->forecolour()));
+        const Colour fore = label->forecolour();
+        ::SetTextColor(context, fixed(fore) ? readable_on(fore, nativecolour(buttonface))
+                                            : nativecolour(fore));
         ::SetBkColor(context, nativecolour(buttonface));
         return brushof(buttonface);
     }
@@ -140,6 +149,13 @@ void fitcaption(Label& label, const std::string& caption) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Takes a control that has just been given the focus; selects its text when it is a text
+// box, as the dialog manager does on Tab, so that typing replaces it.
+void select_on_focus(HWND control) {
+    if (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 // Takes a message of the pump; gives true when it was for the window's keyboard handling:
 // Tab and Shift+Tab move the focus, Enter presses the focused button, as in a dialog.
 bool keyboardmessage(MSG& message) {
@@ -194,8 +210,11 @@ Window::Window(const std::string& caption, int width, int height, Font font)
     : caption_(caption), font_(font) {
     registerclass();
     // The window paints its background under every control: frames and rectangles draw
-    // only their lines.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    // only their lines. A pop-up with a caption looks and acts as an overlapped window; owned
+    // by the hidden window of the task-list request, Wine makes it a dialog for the window
+    // manager, which focuses it (openbox never focuses a normal window kept out of the task
+    // bar, neither when it opens nor when a message box over it closes).
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, pixels(width), pixels(height)};
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int outerwidth = frame.right - frame.left, outerheight = frame.bottom - frame.top;
@@ -231,8 +250,10 @@ void Window::show() {
     // The first control of the focus order has the focus, and gets it back whenever the
     // window is activated before any other control had it.
     focusbeforedeactivation = ::GetNextDlgTabItem(HWND(native_), nullptr, FALSE);
-    if (focusbeforedeactivation)
+    if (focusbeforedeactivation) {
         ::SetFocus(focusbeforedeactivation);
+        select_on_focus(focusbeforedeactivation);
+    }
 }
 
 void Window::set_focus_order(const std::vector<Control*>& order) {
@@ -273,6 +294,7 @@ void Control::set_reader_name(const std::string&) {
 
 void Control::setfocus() {
     ::SetFocus(HWND(native_));
+    select_on_focus(HWND(native_));
 }
 
 bool Control::hasfocus() const {
@@ -383,6 +405,9 @@ int runevents() {
 
 void hidefromtasklist(Window& window) {
     // An owned window is never listed in the task bar; its owner is a window never shown.
+    // WS_EX_TOOLWINDOW would do as well on Windows, but Wine then draws a tool window's small
+    // caption itself, undecorated by the window manager, leaves it out of Alt+Tab, and
+    // openbox still gives it no focus.
     static const HWND owner = ::CreateWindowExW(0, windowclass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(HWND(window.native()), GWLP_HWNDPARENT, LONG_PTR(owner));

@@ -3,6 +3,7 @@
 // size presets in the size box's context menu.
 #include "qtwindow.h"
 
+#include "window/readablecolours.h"
 #include "window/toolkitdialogs.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,28 @@ QColor drawnbackground(QWidget* box) {
     return image.pixelColor(image.width() - 6, image.height() / 2);
 }
 
+// Takes two colours; gives their contrast ratio.
+double contrast(const QColor& a, const QColor& b) {
+    const auto value = [](const QColor& c) {
+        return toolkit::Colour(c.red()) | toolkit::Colour(c.green()) << 8 |
+               toolkit::Colour(c.blue()) << 16;
+    };
+    return contrast_ratio(value(a), value(b));
+}
+
+// Takes a control and the background it is drawn on; gives the colour of its text's ink as
+// drawn, the pixel that stands out most from that background.
+QColor inkof(QWidget* control, const QColor& background) {
+    QWidget* window = control->window();
+    const QImage drawn = window->grab(control->geometry()).toImage();
+    QColor ink = background;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (contrast(drawn.pixelColor(x, y), background) > contrast(ink, background))
+                ink = drawn.pixelColor(x, y);
+    return ink;
+}
+
 } // namespace
 
 class PaletteTest : public QtWindowTest {
@@ -43,7 +66,7 @@ protected:
     const QPalette original = QApplication::palette();
 };
 
-TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBoxAndKeepsTheFixedColours) {
+TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBox) {
     window_input::click(window.splnum);
     window.openfile.setbackcolour(toolkit::attention);
     QApplication::setPalette(darkpalette());
@@ -65,9 +88,28 @@ TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBoxAndKeepsTheFixedColours
             << "text " << palette.color(QPalette::Text).name().toStdString();
     }
     EXPECT_EQ(find("splnum")->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(find("Label6")->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    EXPECT_EQ(find("Label3")->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(find("Label8")->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST_F(PaletteTest, UnderADarkPaletteTheMarkedBoxAndTheRedAndBlueLabelsReadAt4point5To1) {
+    window.openfile.settext("/home/me/refused path");
+    window.openfile.setbackcolour(toolkit::attention);
+    QApplication::setPalette(darkpalette());
+    QApplication::processEvents();
+    const QColor marked = inkof(find("openfile"), Qt::yellow);
+    EXPECT_GE(contrast(marked, Qt::yellow), 4.5) << marked.name().toStdString();
+    // clang-format off
+    const struct { const char* name; int hue; } labels[] = {
+        {"Label6", 240}, {"Label1(0)", 240}, {"Label1(1)", 0}, {"Label3", 0}, {"Label2(1)", 0},
+    };
+    // clang-format on
+    const QColor window_background(0x30, 0x30, 0x30);
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        const QColor ink = inkof(find(label.name), window_background);
+        EXPECT_GE(contrast(ink, window_background), 4.5) << ink.name().toStdString();
+        EXPECT_EQ(ink.hue(), label.hue) << ink.name().toStdString();
+    }
 }
 
 TEST_F(QtWindowTest, ScreenReadersHearWhatIsWrittenBesideEachInput) {

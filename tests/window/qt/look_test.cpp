@@ -91,3 +91,24 @@ TEST_F(QtWindowTest, StaticsLieBehindTheInputs) {
             EXPECT_LT(stack(behind), stack(infront)) << behind << " before " << infront;
     EXPECT_EQ(form()->childAt(pixels({360, 480, 3495, 375}).center()), find("openfile"));
 }
+
+TEST_F(QtWindowTest, TheBottomBandsLabelsHoldTheirTextsApartAndTheSizeLineStaysInItsFrame) {
+    // Left to right, as the band reads: each text fits its label, and what each draws (a
+    // label's text, a box's frame) ends at least a pixel before the next begins.
+    const char* band[] = {"Label2(1)", "splsize", "Label4", "Label1(0)",
+                          "Label1(1)", "splnum",  "Label3"};
+    const auto drawn = [&](const char* name) {
+        QRect place = find(name)->geometry();
+        if (const auto* label = qobject_cast<const QLabel*>(find(name))) {
+            const int width = label->fontMetrics().horizontalAdvance(label->text().trimmed());
+            const int room = place.width() - width;
+            EXPECT_GE(room, 0) << name << ": the text is cut";
+            place.translate(label->alignment() & Qt::AlignHCenter ? room / 2 : 0, 0);
+            place.setWidth(width);
+        }
+        return place;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(band); ++i)
+        EXPECT_LT(drawn(band[i]).right() + 1, drawn(band[i + 1]).left()) << band[i];
+    EXPECT_LT(find("Label8")->geometry().right(), find("Shape2")->geometry().right());
+}
