@@ -39,6 +39,10 @@ public:
     copy_run_context& operator=(const copy_run_context&) = delete;
     ~copy_run_context();
 
+    // Takes the run's source; gives its status, taken at the first call only: every piece
+    // is checked against it. Throws FileFailure naming the source.
+    const open_file_status& source_status(const FileHandle& source);
+
     // Lets pending events run now; the next frame starts.
     void pump_events();
     // Between two rounds of a copy: lets pending events run when a frame has passed since
@@ -71,6 +75,7 @@ public:
 private:
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
+    std::optional<open_file_status> source_status_;
     std::vector<FileHandle> kept_;
 #ifndef _WIN32
     // Bytes of one piece written and not yet sent towards the disk.
