@@ -43,6 +43,10 @@ public:
     // is checked against it. Throws FileFailure naming the source.
     const open_file_status& source_status(const FileHandle& source);
 
+    // Takes a piece of the run; gives true when reserving a piece's space first pays on its
+    // file system, which is asked for the first piece only.
+    bool reservation_pays(const FileHandle& piece);
+
     // Lets pending events run now; the next frame starts.
     void pump_events();
     // Between two rounds of a copy: lets pending events run when a frame has passed since
@@ -76,6 +80,7 @@ private:
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
     std::optional<open_file_status> source_status_;
+    std::optional<bool> reservation_pays_;
     std::vector<FileHandle> kept_;
 #ifndef _WIN32
     // Bytes of one piece written and not yet sent towards the disk.

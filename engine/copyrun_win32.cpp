@@ -22,6 +22,11 @@ copy_run_context::~copy_run_context() = default;
 // starts the write-back of a byte range, so the pieces wait for the final flush.
 void copy_run_context::write_behind(const FileHandle&, std::int64_t) {}
 
+// Windows reserves no space (reserve_piece_space): the pieces grow as they are written.
+bool copy_run_context::reservation_pays(const FileHandle&) {
+    return false;
+}
+
 void copy_run_context::keep_piece(FileHandle piece, std::int64_t) {
     kept_.push_back(std::move(piece));
 }

@@ -39,7 +39,8 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
         FileHandle to = open_piece_file(piece, status);
         emptyunlesssource(run.source_status(source), to, status);
         const std::int64_t count = last - first + 1;
-        reserve_piece_space(to, status, count);
+        if (run.reservation_pays(to))
+            reserve_piece_space(to, status, count);
         if (!copyinkernel(source, to, first - 1, count, run))
             copyinblocks(source, to, first - 1, count, run);
         run.keep_piece(std::move(to), count);
