@@ -18,8 +18,10 @@
 // The pieces are independent and a hash needs only the source's bytes of its range, so every
 // piece's hash starts with the pool, reading the source itself, while the run's own thread
 // copies the pieces: a run then takes about the longer of the copy and the longest piece's
-// hash. One worker for each core hashes one piece at a time through one buffer of its own,
-// the longest pieces first; a source too small to repay a thread is hashed at finish.
+// hash. Up to eight pieces get a worker each, as far as there are cores; more pieces share
+// four, which keep pace with the copy. A worker hashes one piece at a time through one buffer
+// of its own, the longest pieces first; a source too small to repay a thread is hashed at
+// finish.
 class PieceHashPool {
 public:
     // Takes the open source, which the caller keeps open for the pool's whole life, and every
