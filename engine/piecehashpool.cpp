@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -70,8 +71,9 @@ std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump
     if (workers_.empty()) {
         // A few MiB at most: hashed here, between two pumps.
         std::vector<char> buffer(hash_read_block);
+        range_hasher hasher(source_);
         for (int index = next_piece(); index >= 0; index = next_piece())
-            hash_piece(index, buffer);
+            hash_piece(index, hasher, buffer);
     }
     std::unique_lock lock(mutex_);
     const auto settled = [this] { return failure_ || done_ == static_cast<int>(ranges_.size()); };
@@ -94,11 +96,10 @@ int PieceHashPool::next_piece() {
     return order_[static_cast<std::size_t>(taken_++)];
 }
 
-void PieceHashPool::hash_piece(int index, std::span<char> buffer) {
+void PieceHashPool::hash_piece(int index, range_hasher& hasher, std::span<char> buffer) {
     const PieceRange& range = ranges_[static_cast<std::size_t>(index)];
     try {
-        std::string hash =
-            sha256_of_range(source_, range.first - 1, length_of(range), buffer, stopping_);
+        std::string hash = hasher.digest_of(range.first - 1, length_of(range), buffer, stopping_);
         const std::lock_guard lock(mutex_);
         hashes_[static_cast<std::size_t>(index)] = std::move(hash);
         ++done_;
@@ -112,8 +113,18 @@ void PieceHashPool::hash_piece(int index, std::span<char> buffer) {
 
 void PieceHashPool::work() {
     std::vector<char> buffer(hash_read_block);
+    std::optional<range_hasher> hasher;
+    try {
+        hasher.emplace(source_);
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_)
+            failure_ = std::current_exception();
+        changed_.notify_all();
+        return;
+    }
     for (int index = next_piece(); index >= 0; index = next_piece())
-        hash_piece(index, buffer);
+        hash_piece(index, *hasher, buffer);
 }
 
 void PieceHashPool::stop_all_workers() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/filehandle.h"
+#include "engine/sha256range.h"
 #include "engine/splitrun.h"
 
 #include <atomic>
@@ -44,7 +45,7 @@ public:
 private:
     void work();
     int next_piece();
-    void hash_piece(int index, std::span<char> buffer);
+    void hash_piece(int index, range_hasher& hasher, std::span<char> buffer);
     void stop_all_workers();
 
     const FileHandle& source_;
