@@ -4,6 +4,12 @@
 copy_run_context::copy_run_context(std::function<void()> pump)
     : pump_(std::move(pump)), last_pump_(std::chrono::steady_clock::now()) {}
 
+const open_file_status& copy_run_context::source_status(const FileHandle& source) {
+    if (!source_status_)
+        source_status_ = source.status();
+    return *source_status_;
+}
+
 void copy_run_context::pump_events() {
     if (pump_)
         pump_();

@@ -39,6 +39,14 @@ public:
     copy_run_context& operator=(const copy_run_context&) = delete;
     ~copy_run_context();
 
+    // Takes the run's source; gives its status, taken at the first call only: every piece
+    // is checked against it. Throws FileFailure naming the source.
+    const open_file_status& source_status(const FileHandle& source);
+
+    // Takes a piece of the run; gives true when reserving a piece's space first pays on its
+    // file system, which is asked for the first piece only.
+    bool reservation_pays(const FileHandle& piece);
+
     // Lets pending events run now; the next frame starts.
     void pump_events();
     // Between two rounds of a copy: lets pending events run when a frame has passed since
@@ -79,6 +87,8 @@ public:
 private:
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
+    std::optional<open_file_status> source_status_;
+    std::optional<bool> reservation_pays_;
     std::vector<FileHandle> kept_;
 #ifndef _WIN32
     // Bytes of one piece written and not yet sent towards the disk.

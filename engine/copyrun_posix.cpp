@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,19 @@ void copy_run_context::drop_splice_pipe() {
             ::close(end);
         end = -1;
     }
+}
+
+bool copy_run_context::reservation_pays(const FileHandle& piece) {
+    if (!reservation_pays_) {
+        // A memory file system fills every page of a reservation with zeros before the copy
+        // writes it again: on a tmpfs that took as long as the copy of the piece, with no
+        // pump meanwhile. It has no blocks to keep together, and the run's free-space check
+        // has found room. Where the file system cannot be told, the reservation is made.
+        struct statfs system {};
+        reservation_pays_ = ::fstatfs(piece.descriptor(), &system) != 0 ||
+                            (system.f_type != TMPFS_MAGIC && system.f_type != RAMFS_MAGIC);
+    }
+    return *reservation_pays_;
 }
 
 void copy_run_context::write_behind(const FileHandle& piece, std::int64_t written) {

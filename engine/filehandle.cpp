@@ -90,10 +90,11 @@ FileHandle open_source_file(const std::filesystem::path& path) {
     return source;
 }
 
-FileHandle open_piece_file(const std::filesystem::path& path) {
+FileHandle open_piece_file(const std::filesystem::path& path, open_file_status& status) {
     try {
         FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
-        if (!S_ISREG(piece.status().st_mode))
+        status = piece.status();
+        if (!S_ISREG(status.st_mode))
             throw FileFailure(path, "is not a regular file");
         return piece;
     } catch (const FileFailure&) {
@@ -104,9 +105,9 @@ FileHandle open_piece_file(const std::filesystem::path& path) {
     }
 }
 
-void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
-    const struct stat to = file.status();
-    if (samefile(source.status(), to))
+void emptyunlesssource(const open_file_status& source, const FileHandle& file,
+                       const open_file_status& to) {
+    if (samefile(source, to))
         throw FileFailure(file.path(), "is the file being split");
     // A device such as /dev/full cannot be truncated; a write to it fails on its own. A new,
     // empty file is left alone: ext4 takes a truncate to 0 for a file being replaced and
@@ -134,8 +135,11 @@ void advise_sequential_reading(const FileHandle& source) {
     ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-void reserve_piece_space(const FileHandle& piece, std::int64_t count) {
-    if (count == 0)
+void reserve_piece_space(const FileHandle& piece, const open_file_status& status,
+                         std::int64_t count) {
+    // One block cannot be split up on the disk, and its one write finds a full disk as well:
+    // reserving it cost one more call for each of many small pieces.
+    if (count <= static_cast<std::int64_t>(status.st_blksize))
         return;
     while (::fallocate(piece.descriptor(), 0, 0, count) != 0) {
         if (errno == EINTR)

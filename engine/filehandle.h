@@ -68,23 +68,28 @@ private:
 FileHandle open_source_file(const std::filesystem::path& path);
 
 // Takes the path of a piece; opens it for writing, created when missing, without following
-// a symbolic link and without waiting. Throws FileFailure naming it when it cannot be opened
-// or is a symbolic link or anything else but a regular file (nothing is then written).
-FileHandle open_piece_file(const std::filesystem::path& path);
+// a symbolic link and without waiting, and leaves its status in status. Throws FileFailure
+// naming it when it cannot be opened or is a symbolic link or anything else but a regular
+// file (nothing is then written).
+FileHandle open_piece_file(const std::filesystem::path& path, open_file_status& status);
 
 // Takes the source of a run, about to be read once from start to end; tells the kernel so,
 // that it may read ahead further and drop early (on Windows nothing is told).
 void advise_sequential_reading(const FileHandle& source);
 
-// Takes a piece just opened and its length; reserves its space on the disk, so that the
-// copy finds its blocks allocated in one piece and a full disk shows before any byte is
-// copied. A file system that does not offer it (and Windows) goes on without.
-void reserve_piece_space(const FileHandle& piece, std::int64_t count);
+// Takes a piece just opened, its status and its length; reserves its space on the disk, so
+// that the copy finds its blocks allocated in one piece and a full disk shows before any byte
+// is copied. A piece within one block of its file system, a file system that does not offer
+// it (and Windows) go on without.
+void reserve_piece_space(const FileHandle& piece, const open_file_status& status,
+                         std::int64_t count);
 
-// Takes an open source and a file just opened for writing without truncation; refuses when
-// the file is the source itself (through a link or another name) and only then empties it,
-// so that the source is never truncated. Throws FileFailure naming the file.
-void emptyunlesssource(const FileHandle& source, const FileHandle& file);
+// Takes the status of an open source, a file just opened for writing without truncation and
+// its status; refuses when the file is the source itself (through a link or another name)
+// and only then empties it, so that the source is never truncated. Throws FileFailure naming
+// the file.
+void emptyunlesssource(const open_file_status& source, const FileHandle& file,
+                       const open_file_status& status);
 
 // Takes two paths; gives true when both name one existing file (through links or other
 // names), by the identity of the files they open, never by their names.

@@ -188,9 +188,9 @@ void FileHandle::close() {
         throw lastfailure(path_, "cannot close: ");
 }
 
-void emptyunlesssource(const FileHandle& source, const FileHandle& file) {
-    const open_file_status to = file.status();
-    if (samefile(source.status(), to))
+void emptyunlesssource(const open_file_status& source, const FileHandle& file,
+                       const open_file_status& to) {
+    if (samefile(source, to))
         throw FileFailure(file.path(), "is the file being split");
     // A file just opened stands at its start, where SetEndOfFile cuts it.
     if (S_ISREG(to.st_mode) && to.st_size > 0 && !::SetEndOfFile(file.native_file_handle()))
@@ -209,7 +209,7 @@ FileHandle open_source_file(const std::filesystem::path& path) {
     return source;
 }
 
-FileHandle open_piece_file(const std::filesystem::path& path) {
+FileHandle open_piece_file(const std::filesystem::path& path, open_file_status& status) {
     // A symbolic link or junction is opened itself, so that nothing is written through it.
     FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
     if (::GetFileType(HANDLE(piece.native_file_handle())) == FILE_TYPE_DISK) {
@@ -219,7 +219,8 @@ FileHandle open_piece_file(const std::filesystem::path& path) {
             (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             throw FileFailure(path, "is a symbolic link");
     }
-    if (!S_ISREG(piece.status().st_mode))
+    status = piece.status();
+    if (!S_ISREG(status.st_mode))
         throw FileFailure(path, "is not a regular file");
     return piece;
 }
@@ -255,7 +256,7 @@ void advise_sequential_reading(const FileHandle&) {}
 
 // The pieces grow as they are written; the free-space check has already refused a run that
 // could not fit.
-void reserve_piece_space(const FileHandle&, std::int64_t) {}
+void reserve_piece_space(const FileHandle&, const open_file_status&, std::int64_t) {}
 
 void checksourceunchanged(const FileHandle& source, const open_file_status& opened) {
     open_file_status named;

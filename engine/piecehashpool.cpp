@@ -1,9 +1,12 @@
+// The piece hash pool: workers that take the pieces longest first, or the caller for a few bytes.
 #include "engine/piecehashpool.h"
 
 #include "engine/sha256range.h"
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -11,20 +14,46 @@ namespace {
 // read and the hash (measured a third faster than 256 KiB), large enough for few calls.
 constexpr std::size_t hash_read_block = 64 * 1024;
 
-// Bytes of released pieces that wake a waiting worker.
-constexpr std::int64_t hash_wake_bytes = 1 << 20;
+// Least bytes of the source for each worker: hashing fewer takes less time than starting a
+// thread and waking it (4 MiB: a few milliseconds on one core).
+constexpr std::int64_t bytes_per_worker = 4 << 20;
 
-// Gives the number of workers for a run of that many pieces.
-int worker_count_for(std::size_t pieces) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::min<std::size_t>({cores, 4, std::max<std::size_t>(pieces, 1)}));
+// Takes a piece's range; gives its byte count.
+std::int64_t length_of(const PieceRange& range) {
+    return range.last - range.first + 1;
+}
+
+// Most workers: each holds a read buffer of its own.
+constexpr std::int64_t most_workers = 8;
+
+// Workers for more pieces than the most: four keep pace with any copy (one core hashes about
+// 1.5 GB/s), and more took the copy 8 % longer for 200 pieces, competing for the memory.
+constexpr std::int64_t workers_for_many = 4;
+
+// Takes every piece's range; gives the number of workers: one for each piece, so that every
+// hash starts at once, where the cores allow; four for more pieces than the most; none for a
+// source of a few MiB.
+int worker_count_for(const std::vector<PieceRange>& ranges) {
+    std::int64_t total = 0;
+    for (const PieceRange& range : ranges)
+        total += length_of(range);
+    const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto pieces = static_cast<std::int64_t>(ranges.size());
+    const std::int64_t wanted = pieces <= most_workers ? pieces : workers_for_many;
+    return static_cast<int>(std::min({cores, wanted, total / bytes_per_worker}));
 }
 
 } // namespace
 
 PieceHashPool::PieceHashPool(const FileHandle& source, std::vector<PieceRange> ranges)
-    : source_(source), ranges_(std::move(ranges)), hashes_(ranges_.size()) {
-    const int workers = worker_count_for(ranges_.size());
+    : source_(source), ranges_(std::move(ranges)), order_(ranges_.size()), hashes_(ranges_.size()) {
+    // Longest first: the last piece to start is then a short one, which ends with the others.
+    std::iota(order_.begin(), order_.end(), 0);
+    std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
+        return length_of(ranges_[static_cast<std::size_t>(a)]) >
+               length_of(ranges_[static_cast<std::size_t>(b)]);
+    });
+    const int workers = worker_count_for(ranges_);
     try {
         for (int i = 0; i < workers; ++i)
             workers_.emplace_back([this] { work(); });
@@ -38,31 +67,14 @@ PieceHashPool::~PieceHashPool() {
     stop_all_workers();
 }
 
-void PieceHashPool::release(int index) {
-    int told = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        const int last = std::min(index + 1, static_cast<int>(ranges_.size()));
-        for (; released_ < last; ++released_) {
-            const PieceRange& range = ranges_[static_cast<std::size_t>(released_)];
-            unannounced_bytes_ += range.last - range.first + 1;
-        }
-        // A wake-up for each piece of 100 bytes cost more than the hashing itself.
-        if (unannounced_bytes_ >= hash_wake_bytes ||
-            released_ == static_cast<int>(ranges_.size())) {
-            told = released_ - announced_;
-            announced_ = released_;
-            unannounced_bytes_ = 0;
-        }
-    }
-    if (told == 1)
-        work_released_.notify_one();
-    else if (told > 1)
-        work_released_.notify_all();
-}
-
 std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump) {
-    release(static_cast<int>(ranges_.size()) - 1);
+    if (workers_.empty()) {
+        // A few MiB at most: hashed here, between two pumps.
+        std::vector<char> buffer(hash_read_block);
+        range_hasher hasher(source_);
+        for (int index = next_piece(); index >= 0; index = next_piece())
+            hash_piece(index, hasher, buffer);
+    }
     std::unique_lock lock(mutex_);
     const auto settled = [this] { return failure_ || done_ == static_cast<int>(ranges_.size()); };
     while (!changed_.wait_for(lock, std::chrono::milliseconds(16), settled)) {
@@ -77,47 +89,46 @@ std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump
     return hashes_;
 }
 
-int PieceHashPool::next_released_piece() {
-    std::unique_lock lock(mutex_);
-    work_released_.wait(lock, [this] {
-        return stopping_ || failure_ || taken_ < announced_ ||
-               taken_ == static_cast<int>(ranges_.size());
-    });
-    if (stopping_ || failure_ || taken_ == static_cast<int>(ranges_.size()))
+int PieceHashPool::next_piece() {
+    const std::lock_guard lock(mutex_);
+    if (stopping_ || failure_ || taken_ == static_cast<int>(order_.size()))
         return -1;
-    return taken_++;
+    return order_[static_cast<std::size_t>(taken_++)];
+}
+
+void PieceHashPool::hash_piece(int index, range_hasher& hasher, std::span<char> buffer) {
+    const PieceRange& range = ranges_[static_cast<std::size_t>(index)];
+    try {
+        std::string hash = hasher.digest_of(range.first - 1, length_of(range), buffer, stopping_);
+        const std::lock_guard lock(mutex_);
+        hashes_[static_cast<std::size_t>(index)] = std::move(hash);
+        ++done_;
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_)
+            failure_ = std::current_exception();
+    }
+    changed_.notify_all();
 }
 
 void PieceHashPool::work() {
     std::vector<char> buffer(hash_read_block);
-    for (int index = next_released_piece(); index >= 0; index = next_released_piece()) {
-        const PieceRange& range = ranges_[static_cast<std::size_t>(index)];
-        try {
-            std::string hash = sha256_of_range(source_, range.first - 1,
-                                               range.last - range.first + 1, buffer, stopping_);
-            const std::lock_guard lock(mutex_);
-            hashes_[static_cast<std::size_t>(index)] = std::move(hash);
-            ++done_;
-        } catch (...) {
-            {
-                const std::lock_guard lock(mutex_);
-                if (!failure_)
-                    failure_ = std::current_exception();
-            }
-            // The other workers stop waiting for pieces.
-            work_released_.notify_all();
-        }
+    std::optional<range_hasher> hasher;
+    try {
+        hasher.emplace(source_);
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_)
+            failure_ = std::current_exception();
         changed_.notify_all();
+        return;
     }
+    for (int index = next_piece(); index >= 0; index = next_piece())
+        hash_piece(index, *hasher, buffer);
 }
 
 void PieceHashPool::stop_all_workers() {
     stopping_ = true;
-    {
-        // Taken so that no worker misses the change between its check and its wait.
-        const std::lock_guard lock(mutex_);
-    }
-    work_released_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
     workers_.clear();

@@ -1,4 +1,4 @@
-// The piece writer: space reserved, the kernel's copy where offered, the block path otherwise.
+// The piece writer: the kernel's copy where offered, the block path otherwise.
 #include "engine/piecewriter.h"
 
 #include "engine/filehandle.h"
@@ -35,10 +35,12 @@ void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offs
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last, copy_run_context& run) {
     try {
-        FileHandle to = open_piece_file(piece);
-        emptyunlesssource(source, to);
+        open_file_status status;
+        FileHandle to = open_piece_file(piece, status);
+        emptyunlesssource(run.source_status(source), to, status);
         const std::int64_t count = last - first + 1;
-        reserve_piece_space(to, count);
+        if (run.reservation_pays(to))
+            reserve_piece_space(to, status, count);
         if (!copyinkernel(source, to, first - 1, count, run))
             copyinblocks(source, to, first - 1, count, run);
         run.keep_piece(std::move(to), count);

@@ -13,13 +13,14 @@ inline constexpr std::int64_t pieceblock = 64001;
 
 // Takes the open source (see open_source_file), a piece file, an inclusive range of 1-based
 // byte positions (1 <= first <= last + 1 <= source length + 1) and the run's copies; creates
-// the piece anew holding exactly those bytes of the source, its space reserved first where
-// the file system offers that, and hands it to the run, which flushes it to the disk at its
-// end. Uses the kernel's in-place copy where it is offered and blocks of 64001 bytes
-// otherwise; between the rounds of a long piece the run's event pump may run. Throws
-// SevereFailure naming the file when the source cannot be read or ends before last, when
-// the piece cannot be written (its space included), and when the piece is the source
-// itself, a symbolic link or no regular file (which are then left as they are).
+// the piece anew holding exactly those bytes of the source, the space of a piece longer than
+// one block of its file system reserved first where that is offered, and hands it to the
+// run, which flushes it to the disk at its end. Uses the kernel's in-place copy where it is
+// offered and blocks of 64001 bytes otherwise; between the rounds of a long piece the run's
+// event pump may run. Throws SevereFailure naming the file when the source cannot be read or
+// ends before last, when the piece cannot be written (its space included), and when the
+// piece is the source itself, a symbolic link or no regular file (which are then left as
+// they are).
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last, copy_run_context& run);
 

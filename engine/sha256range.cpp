@@ -1,4 +1,4 @@
-// The SHA-256 of a file's byte range through libcrypto's own SHA-256 functions.
+// The SHA-256 of a file's byte ranges through libcrypto's own SHA-256 functions.
 #include "engine/sha256range.h"
 
 #include "engine/filefailure.h"
@@ -36,8 +36,18 @@ std::string hex_digits_of(const unsigned char* digest, unsigned int length) {
 
 } // namespace
 
+range_hasher::range_hasher(const FileHandle& file) : file_(file) {}
+
+range_hasher::~range_hasher() = default;
+
 std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
                             std::span<char> buffer, const std::atomic<bool>& stop) {
+    return range_hasher(file).digest_of(offset, count, buffer, stop);
+}
+
+std::string range_hasher::digest_of(std::int64_t offset, std::int64_t count, std::span<char> buffer,
+                                    const std::atomic<bool>& stop) {
+    const FileHandle& file = file_;
     SHA256_CTX context;
     if (SHA256_Init(&context) != 1)
         throw digest_failure_of(file);

@@ -1,4 +1,4 @@
-// The SHA-256 of a byte range of an open file, through OpenSSL's libcrypto.
+// The SHA-256 of byte ranges of an open file, through OpenSSL's libcrypto (Windows: CNG).
 #pragma once
 
 #include "engine/filehandle.h"
@@ -8,11 +8,33 @@
 #include <span>
 #include <string>
 
-// Takes an open file, a 0-based offset, a byte count, a buffer to read through and a flag that
-// another thread may set; gives the SHA-256 of those bytes as 64 lower-case hex digits. Reads
-// with pread, so the file's position is neither used nor moved and other threads may read the
-// same descriptor meanwhile. Gives an empty text when the flag was found set before the end.
-// Throws FileFailure naming the file when it cannot be read, when it ends before the range
-// does, or when libcrypto fails.
+// Hashes byte ranges of one open file, one after another. Reads with pread (on Windows
+// through a handle of its own, opened once), so the file's position is neither used nor
+// moved and other threads may read the same file meanwhile.
+class range_hasher {
+public:
+    // Takes an open file, which the caller keeps open for the hasher's life. Throws
+    // FileFailure naming the file when it cannot be opened again (Windows).
+    explicit range_hasher(const FileHandle& file);
+    range_hasher(const range_hasher&) = delete;
+    range_hasher& operator=(const range_hasher&) = delete;
+    ~range_hasher();
+
+    // Takes a 0-based offset, a byte count, a buffer to read through and a flag that another
+    // thread may set; gives the SHA-256 of those bytes as 64 lower-case hex digits, or an
+    // empty text when the flag was found set before the end. Throws FileFailure naming the
+    // file when it cannot be read, when it ends before the range does, or when the hash
+    // fails.
+    std::string digest_of(std::int64_t offset, std::int64_t count, std::span<char> buffer,
+                          const std::atomic<bool>& stop);
+
+private:
+    const FileHandle& file_;
+#ifdef _WIN32
+    void* own_;
+#endif
+};
+
+// The same for one range, with a hasher of its own.
 std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
                             std::span<char> buffer, const std::atomic<bool>& stop);

@@ -27,16 +27,10 @@ std::string hex_digits_of(const unsigned char* digest, std::size_t length) {
     return text;
 }
 
-// A CNG SHA-256 hash and a handle of the file of its own, both closed when it goes.
+// A CNG SHA-256 hash, closed when it goes.
 class RangeHash {
 public:
     explicit RangeHash(const FileHandle& file) : file_(file) {
-        // A handle of its own has a file position of its own, so that the piece writer's
-        // reads of the same file on another thread are not moved.
-        own_ = ::ReOpenFile(HANDLE(file.native_file_handle()), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-        if (own_ == INVALID_HANDLE_VALUE)
-            throw FileFailure(file.path(), "cannot read: " + windows_error_text(::GetLastError()));
         check(::BCryptOpenAlgorithmProvider(&algorithm_, BCRYPT_SHA256_ALGORITHM, nullptr, 0));
         check(::BCryptCreateHash(algorithm_, &hash_, nullptr, 0, nullptr, 0, 0));
     }
@@ -47,20 +41,6 @@ public:
             ::BCryptDestroyHash(hash_);
         if (algorithm_)
             ::BCryptCloseAlgorithmProvider(algorithm_, 0);
-        if (own_ != INVALID_HANDLE_VALUE)
-            ::CloseHandle(own_);
-    }
-
-    // Takes a 0-based offset and a buffer; reads there, giving the bytes read (0 at the end).
-    std::size_t readat(std::int64_t offset, std::span<char> buffer, std::size_t wanted) {
-        OVERLAPPED at{};
-        at.Offset = DWORD(offset & 0xFFFFFFFF);
-        at.OffsetHigh = DWORD(offset >> 32);
-        DWORD got = 0;
-        if (!::ReadFile(own_, buffer.data(), DWORD(wanted), &got, &at) &&
-            ::GetLastError() != ERROR_HANDLE_EOF)
-            throw FileFailure(file_.path(), "cannot read: " + windows_error_text(::GetLastError()));
-        return got;
     }
 
     void add(const char* bytes, std::size_t count) {
@@ -80,27 +60,59 @@ private:
     }
 
     const FileHandle& file_;
-    HANDLE own_ = INVALID_HANDLE_VALUE;
     BCRYPT_ALG_HANDLE algorithm_ = nullptr;
     BCRYPT_HASH_HANDLE hash_ = nullptr;
 };
 
+// Takes the file, a handle of its own, a 0-based offset, a buffer and a byte count; reads
+// there, giving the bytes read (0 at the end).
+std::size_t read_at(const FileHandle& file, HANDLE own, std::int64_t offset, std::span<char> buffer,
+                    std::size_t wanted) {
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset & 0xFFFFFFFF);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(own, buffer.data(), DWORD(wanted), &got, &at) &&
+        ::GetLastError() != ERROR_HANDLE_EOF)
+        throw FileFailure(file.path(), "cannot read: " + windows_error_text(::GetLastError()));
+    return got;
+}
+
 } // namespace
 
-std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
-                            std::span<char> buffer, const std::atomic<bool>& stop) {
-    RangeHash hash(file);
+// A handle of its own has a file position of its own, so that the piece writer's reads of the
+// same file on another thread are not moved; opened once for all the ranges, as each opening
+// cost about 0.13 ms under Wine, against some 2 ms for a small piece's whole run.
+range_hasher::range_hasher(const FileHandle& file)
+    : file_(file), own_(::ReOpenFile(HANDLE(file.native_file_handle()), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0)) {
+    if (own_ == INVALID_HANDLE_VALUE)
+        throw FileFailure(file.path(), "cannot read: " + windows_error_text(::GetLastError()));
+}
+
+range_hasher::~range_hasher() {
+    ::CloseHandle(HANDLE(own_));
+}
+
+std::string range_hasher::digest_of(std::int64_t offset, std::int64_t count, std::span<char> buffer,
+                                    const std::atomic<bool>& stop) {
+    RangeHash hash(file_);
     while (count > 0) {
         if (stop.load(std::memory_order_relaxed))
             return {};
         const auto wanted = static_cast<std::size_t>(
             std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
-        const std::size_t got = hash.readat(offset, buffer, wanted);
+        const std::size_t got = read_at(file_, HANDLE(own_), offset, buffer, wanted);
         if (got == 0)
-            throw endsearly(file.path());
+            throw endsearly(file_.path());
         hash.add(buffer.data(), got);
         offset += std::int64_t(got);
         count -= std::int64_t(got);
     }
     return hash.finish();
+}
+
+std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
+                            std::span<char> buffer, const std::atomic<bool>& stop) {
+    return range_hasher(file).digest_of(offset, count, buffer, stop);
 }

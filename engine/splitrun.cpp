@@ -63,17 +63,15 @@ std::optional<fs::path> output_of_scratch_entry(const fs::path& file, const fs::
     return outputs[number];
 }
 
-// Takes the run's source, scratch folder and plan, and the pool that hashes the pieces (if
-// any); writes every piece into the scratch folder and reports it.
+// Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
+// and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
                  const std::vector<fs::path>& outputs, const SplitReports& reports,
-                 copy_run_context& run, PieceHashPool* hashes) {
+                 copy_run_context& run) {
     const int count = static_cast<int>(state.partcount);
     const auto write = [&](int i) {
         const PieceRange range = state.outputs[static_cast<std::size_t>(i)].range;
         const fs::path entry = scratch.entry(i);
-        if (hashes)
-            hashes->release(i);
         try {
             writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
@@ -195,7 +193,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
             refuse_other_script(outputs.back());
             hashes.emplace(source, piece_ranges(state.outputs));
         }
-        writepieces(source, scratch, state, outputs, reports, run, hashes ? &*hashes : nullptr);
+        writepieces(source, scratch, state, outputs, reports, run);
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
