@@ -1,3 +1,5 @@
+// The file layer: an open file, the opening of sources and pieces, the checks on their
+// identity and the lock on a run's folder.
 #pragma once
 
 #include "engine/filefailure.h"
@@ -5,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #ifdef _WIN32
 #include "engine/filestatus_win32.h"
@@ -16,14 +19,31 @@ using open_file_status = struct stat;
 // Takes the source of a run; gives the failure of finding it shorter than its planned length.
 FileFailure endsearly(const std::filesystem::path& source);
 
+// What the program opens a file for; each system gives it its own flags. Only the source is
+// opened through a symbolic link; a handle is never inherited by a child process.
+enum class open_intent {
+    // The file being split: read, without waiting (a FIFO cannot hang the open).
+    read_source,
+    // A file the program wrote (a join script, a scratch record): read, without waiting.
+    read_own_file,
+    // A piece: written, created when missing and kept when present, without waiting.
+    write_piece,
+    // An entry or the record of a scratch folder: written, and refused when it exists.
+    create_scratch_entry,
+    // The record of a scratch folder: written in place, and refused when it is missing.
+    rewrite_scratch_record,
+    // A folder, held open for its lock and for forcing its names to the disk.
+    hold_folder,
+};
+
 // An open file of the operating system, closed when the handle goes; every failure throws
 // FileFailure naming the file.
 class FileHandle {
 public:
-    // Takes a path and open(2) flags; opens the file (created with mode 0666 when the
-    // flags ask for it). On Windows the file is opened in binary and may be read, written,
-    // renamed and removed by others meanwhile, as on POSIX.
-    FileHandle(const std::filesystem::path& path, int flags);
+    // Takes a path and what it is opened for; opens the file (created with mode 0666 on
+    // POSIX when the intent creates it). On Windows the file is opened in binary and may be
+    // read, written, renamed and removed by others meanwhile, as on POSIX.
+    FileHandle(const std::filesystem::path& path, open_intent intent);
     FileHandle(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -55,6 +75,11 @@ public:
     void close();
 
 private:
+    // Take a buffer or bytes; read or write some of them at the file's position, giving how
+    // many (given by each system's file layer). A read gives 0 only at the file's end.
+    std::size_t read_some(char* buffer, std::size_t count) const;
+    std::size_t write_some(std::string_view bytes);
+
     std::filesystem::path path_;
 #ifdef _WIN32
     void* handle_;
@@ -109,15 +134,19 @@ public:
 #ifndef _WIN32
     // Gives the folder, held open, whose names the run forces to the disk at its end.
     const FileHandle& folder() const {
-        return folder_;
+        return *folder_;
     }
 #endif
 
 private:
+    // Takes the folder; locks it, or gives false when another run holds it (given by each
+    // system's file layer).
+    bool take(const std::filesystem::path& folder);
+
 #ifdef _WIN32
     void* mutex_ = nullptr;
 #else
-    FileHandle folder_;
+    std::optional<FileHandle> folder_;
 #endif
 };
 

@@ -1,8 +1,8 @@
-// The file layer on Windows: CreateFileW, ReadFile and WriteFile in chunks,
-// SetFilePointerEx, and the file's identity from GetFileInformationByHandle.
+// Only the file layer's Win32 calls go here; its checks, their order and texts: filehandle.cpp.
 #include "engine/filehandle.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 #include "engine/longpath_win32.h"
 
 #include <algorithm>
@@ -38,40 +38,37 @@ std::string windows_error_text(unsigned long error) {
 
 namespace {
 
-// Takes the failing action and the file; gives the failure with the last Windows error.
-FileFailure lastfailure(const std::filesystem::path& path, const char* action) {
-    return FileFailure(path, std::string(action) + windows_error_text(::GetLastError()));
+// Takes a file and the call that failed on it; gives the failure with the last Windows error.
+FileFailure lastfailure(const std::filesystem::path& path, file_action action) {
+    return file_action_failure(path, action, windows_error_text(::GetLastError()));
 }
 
-// Takes open(2) flags; gives the access, the creation disposition and whether writes append.
-struct OpenIntent {
+// What CreateFileW takes for one intent.
+struct open_flags {
     DWORD access;
     DWORD disposition;
-    DWORD flags;
+    DWORD attributes;
 };
 
-OpenIntent intentof(int flags) {
-    const bool writes = (flags & (O_WRONLY | O_RDWR)) != 0;
-    DWORD access = writes ? GENERIC_WRITE : GENERIC_READ;
-    if (flags & O_RDWR)
-        access |= GENERIC_READ;
-    if (flags & O_APPEND)
-        access = FILE_APPEND_DATA | SYNCHRONIZE;
-    DWORD disposition = OPEN_EXISTING;
-    if ((flags & O_CREAT) && (flags & O_EXCL))
-        disposition = CREATE_NEW;
-    else if ((flags & O_CREAT) && (flags & O_TRUNC))
-        disposition = CREATE_ALWAYS;
-    else if (flags & O_CREAT)
-        disposition = OPEN_ALWAYS;
-    else if (flags & O_TRUNC)
-        disposition = TRUNCATE_EXISTING;
-    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-    if (flags & O_NOFOLLOW)
-        attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
-    if (flags & O_DIRECTORY)
-        attributes |= FILE_FLAG_BACKUP_SEMANTICS;
-    return {access, disposition, attributes};
+// Takes what a file is opened for; gives its flags. FILE_FLAG_OPEN_REPARSE_POINT opens a
+// symbolic link or junction itself, so that nothing is read or written through it.
+open_flags flags_of(open_intent intent) {
+    constexpr DWORD unfollowed = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    switch (intent) {
+    case open_intent::read_source:
+        return {GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
+    case open_intent::read_own_file:
+        return {GENERIC_READ, OPEN_EXISTING, unfollowed};
+    case open_intent::write_piece:
+        return {GENERIC_WRITE, OPEN_ALWAYS, unfollowed};
+    case open_intent::create_scratch_entry:
+        return {GENERIC_WRITE, CREATE_NEW, unfollowed};
+    case open_intent::rewrite_scratch_record:
+        return {GENERIC_WRITE, OPEN_EXISTING, unfollowed};
+    case open_intent::hold_folder:
+        return {GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS};
+    }
+    __builtin_unreachable();
 }
 
 // Takes an open handle; gives its status, or false when Windows cannot tell it.
@@ -91,43 +88,24 @@ bool statusof(HANDLE handle, open_file_status& status) {
     return true;
 }
 
-bool samefile(const open_file_status& a, const open_file_status& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Takes a path; opens it for nothing but its attributes (a folder too), or gives
-// INVALID_HANDLE_VALUE.
-HANDLE openforidentity(const std::filesystem::path& path) {
-    return ::CreateFileW(win32_long_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// Takes a path; gives the status of the file it names, or false when there is none.
-bool statusat(const std::filesystem::path& path, open_file_status& status) {
-    const HANDLE handle = openforidentity(path);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const bool known = statusof(handle, status);
-    ::CloseHandle(handle);
-    return known;
+// Takes an open handle; gives true when it is a symbolic link or junction, opened itself.
+bool is_reparse_point(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
+           (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 } // namespace
 
-FileFailure endsearly(const std::filesystem::path& source) {
-    return FileFailure(source, "ends early: the file has become shorter since its length was "
-                               "taken");
-}
-
-FileHandle::FileHandle(const std::filesystem::path& path, int flags) : path_(path) {
-    const OpenIntent intent = intentof(flags);
+FileHandle::FileHandle(const std::filesystem::path& path, open_intent intent) : path_(path) {
+    const open_flags flags = flags_of(intent);
     // Others may read, write, rename and remove the file meanwhile, as on POSIX.
-    handle_ = ::CreateFileW(win32_long_path(path).c_str(), intent.access,
+    handle_ = ::CreateFileW(win32_long_path(path).c_str(), flags.access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            intent.disposition, intent.flags, nullptr);
+                            flags.disposition, flags.attributes, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
-        throw lastfailure(path_, "cannot open: ");
+        throw lastfailure(path_, file_action::open);
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
@@ -148,7 +126,7 @@ open_file_status FileHandle::status() const {
         return status;
     }
     if (!statusof(handle_, status))
-        throw lastfailure(path_, "cannot query: ");
+        throw lastfailure(path_, file_action::query);
     return status;
 }
 
@@ -156,92 +134,81 @@ void FileHandle::move_to_offset(std::int64_t offset) const {
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     if (!::SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN))
-        throw lastfailure(path_, "cannot seek: ");
+        throw lastfailure(path_, file_action::seek);
 }
 
-void FileHandle::readexactly(char* buffer, std::size_t count) const {
-    while (count > 0) {
-        DWORD got = 0;
-        if (!::ReadFile(handle_, buffer, DWORD(std::min(count, chunk)), &got, nullptr))
-            throw lastfailure(path_, "cannot read: ");
-        if (got == 0)
-            throw endsearly(path_);
-        buffer += got;
-        count -= got;
-    }
+std::size_t FileHandle::read_some(char* buffer, std::size_t count) const {
+    DWORD got = 0;
+    if (!::ReadFile(handle_, buffer, DWORD(std::min(count, chunk)), &got, nullptr))
+        throw lastfailure(path_, file_action::read);
+    return got;
 }
 
-void FileHandle::writeall(std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD put = 0;
-        if (!::WriteFile(handle_, bytes.data(), DWORD(std::min(bytes.size(), chunk)), &put,
-                         nullptr))
-            throw lastfailure(path_, "cannot write: ");
-        bytes.remove_prefix(put);
-    }
+std::size_t FileHandle::write_some(std::string_view bytes) {
+    DWORD put = 0;
+    if (!::WriteFile(handle_, bytes.data(), DWORD(std::min(bytes.size(), chunk)), &put, nullptr))
+        throw lastfailure(path_, file_action::write);
+    return put;
 }
 
 void FileHandle::close() {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!::CloseHandle(handle))
-        throw lastfailure(path_, "cannot close: ");
+        throw lastfailure(path_, file_action::close);
 }
 
-void emptyunlesssource(const open_file_status& source, const FileHandle& file,
-                       const open_file_status& to) {
-    if (samefile(source, to))
-        throw FileFailure(file.path(), "is the file being split");
+std::optional<FileHandle> open_unless_symbolic_link(const std::filesystem::path& path,
+                                                    open_intent intent) {
+    FileHandle file(path, intent);
+    if (is_reparse_point(HANDLE(file.native_file_handle())))
+        return std::nullopt;
+    return file;
+}
+
+std::optional<open_file_status> status_at(const std::filesystem::path& path) {
+    // Opened for nothing but its attributes, a folder too.
+    const HANDLE handle =
+        ::CreateFileW(win32_long_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    open_file_status status;
+    const bool known = statusof(handle, status);
+    ::CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return status;
+}
+
+bool same_modification_time(const open_file_status& a, const open_file_status& b) {
+    return a.last_write == b.last_write;
+}
+
+void empty_file(const FileHandle& file) {
     // A file just opened stands at its start, where SetEndOfFile cuts it.
-    if (S_ISREG(to.st_mode) && to.st_size > 0 && !::SetEndOfFile(file.native_file_handle()))
-        throw lastfailure(file.path(), "cannot empty: ");
+    if (!::SetEndOfFile(HANDLE(file.native_file_handle())))
+        throw lastfailure(file.path(), file_action::empty);
 }
 
-bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b) {
-    open_file_status first, second;
-    return statusat(a, first) && statusat(b, second) && samefile(first, second);
-}
-
-FileHandle open_source_file(const std::filesystem::path& path) {
-    FileHandle source(path, O_RDONLY);
-    if (!S_ISREG(source.status().st_mode))
-        throw FileFailure(path, "is not a regular file");
-    return source;
-}
-
-FileHandle open_piece_file(const std::filesystem::path& path, open_file_status& status) {
-    // A symbolic link or junction is opened itself, so that nothing is written through it.
-    FileHandle piece(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
-    if (::GetFileType(HANDLE(piece.native_file_handle())) == FILE_TYPE_DISK) {
-        FILE_ATTRIBUTE_TAG_INFO tag{};
-        if (::GetFileInformationByHandleEx(HANDLE(piece.native_file_handle()), FileAttributeTagInfo,
-                                           &tag, sizeof(tag)) &&
-            (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            throw FileFailure(path, "is a symbolic link");
-    }
-    status = piece.status();
-    if (!S_ISREG(status.st_mode))
-        throw FileFailure(path, "is not a regular file");
-    return piece;
-}
-
-RunFolderLock::RunFolderLock(const std::filesystem::path& folder) {
+bool RunFolderLock::take(const std::filesystem::path& folder) {
     // A named mutex per folder, told by the folder's identity, stands for flock: it is let
     // go when the run ends or its process dies.
-    open_file_status identity;
-    if (!statusat(folder, identity))
-        return;
-    const std::wstring name = L"Local\\vodadu-run-" + std::to_wstring(identity.st_dev) + L"-" +
-                              std::to_wstring(identity.st_ino);
+    const std::optional<open_file_status> identity = status_at(folder);
+    if (!identity)
+        return true;
+    const std::wstring name = L"Local\\vodadu-run-" + std::to_wstring(identity->st_dev) + L"-" +
+                              std::to_wstring(identity->st_ino);
     mutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex_)
-        return;
+        return true;
     const DWORD waited = ::WaitForSingleObject(HANDLE(mutex_), 0);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
-        return;
+        return true;
     ::CloseHandle(HANDLE(mutex_));
     mutex_ = nullptr;
-    throw SevereFailure(folder, "another split is writing in this folder");
+    return false;
 }
 
 RunFolderLock::~RunFolderLock() {
@@ -257,17 +224,6 @@ void advise_sequential_reading(const FileHandle&) {}
 // The pieces grow as they are written; the free-space check has already refused a run that
 // could not fit.
 void reserve_piece_space(const FileHandle&, const open_file_status&, std::int64_t) {}
-
-void checksourceunchanged(const FileHandle& source, const open_file_status& opened) {
-    open_file_status named;
-    if (!statusat(source.path(), named))
-        throw SevereFailure(source.path(), "has been removed or renamed during the run");
-    if (!samefile(named, opened))
-        throw SevereFailure(source.path(), "has been replaced by another file during the run");
-    const open_file_status now = source.status();
-    if (now.st_size != opened.st_size || now.last_write != opened.last_write)
-        throw SevereFailure(source.path(), "has been changed during the run");
-}
 
 long longest_file_name_in(const std::filesystem::path& folder) {
     // The volume is named by the folder it is mounted at, which begins the folder's path.

@@ -1,9 +1,8 @@
 // The status of an open file on Windows, in the fields of POSIX's struct stat that the file
-// layer's callers read, and the open(2) flags that Windows has no use for.
+// layer's callers read.
 #pragma once
 
 #include <cstdint>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -17,18 +16,3 @@ struct open_file_status {
 
 // Takes a Windows error code (GetLastError); gives its text in UTF-8.
 std::string windows_error_text(unsigned long code);
-
-// A handle is never inherited and an open never blocks on Windows; O_NOFOLLOW opens a
-// symbolic link itself, O_DIRECTORY a folder. Neither is a flag of MinGW's C library.
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0x01000000
-#endif
-#ifndef O_DIRECTORY
-#define O_DIRECTORY 0x02000000
-#endif

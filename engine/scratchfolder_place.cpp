@@ -7,7 +7,6 @@
 #include "engine/utf8path.h"
 
 #include <chrono>
-#include <fcntl.h>
 #include <future>
 #include <system_error>
 
@@ -70,7 +69,7 @@ bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
 // Takes a file; gives all its bytes, or nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path) {
     try {
-        FileHandle file(path, O_RDONLY | O_NOFOLLOW);
+        FileHandle file(path, open_intent::read_own_file);
         std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
         file.readexactly(text.data(), text.size());
         return text;
@@ -162,7 +161,7 @@ FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
         record.targets.push_back(utf8_from_path(target.filename()));
     const fs::path folder = path_.parent_path();
     try {
-        FileHandle file(path_ / scratch_record_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        FileHandle file(path_ / scratch_record_name, open_intent::create_scratch_entry);
         file.writeall(scratch_record_text(record));
         record_written_ = true;
         return file;
@@ -174,7 +173,7 @@ FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
 void ScratchFolder::mark_record_placing(const fs::path& named,
                                         const std::function<void()>& between) {
     try {
-        FileHandle file(path_ / scratch_record_name, O_WRONLY | O_NOFOLLOW);
+        FileHandle file(path_ / scratch_record_name, open_intent::rewrite_scratch_record);
         file.move_to_offset(static_cast<std::int64_t>(scratch_record_phase_offset));
         file.writeall("P");
         flush_pumping(file, named, between);

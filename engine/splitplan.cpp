@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -358,7 +357,7 @@ bool is_own_join_script(const fs::path& path) {
     if (!fs::is_regular_file(fs::symlink_status(path, error)))
         return false;
     try {
-        const FileHandle script(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        const FileHandle script(path, open_intent::read_own_file);
         const auto length = static_cast<std::size_t>(script.status().st_size);
         std::string start(std::min<std::size_t>(length, 512), '\0');
         script.readexactly(start.data(), start.size());

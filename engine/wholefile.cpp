@@ -3,14 +3,12 @@
 // not at all.
 #include "engine/scratchfolder.h"
 
-#include <fcntl.h>
-
 namespace fs = std::filesystem;
 
 FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
                                                 const fs::path& target) {
     try {
-        FileHandle file(entry(number), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        FileHandle file(entry(number), open_intent::create_scratch_entry);
         file.writeall(bytes);
         return file;
     } catch (const FileFailure& failure) {

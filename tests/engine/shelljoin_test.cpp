@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -651,7 +650,7 @@ TEST(Sha256OfRange, GivesTheDigestOfJustThatRange) {
     TempFolder scratch;
     const std::string big = randombytes(600000);
     writefile(scratch / "file", "xxabcxx" + big);
-    const FileHandle file(scratch / "file", O_RDONLY);
+    const FileHandle file(scratch / "file", open_intent::read_source);
     const ShellRun bigsum =
         runshell("tail -c +8 " + shellword((scratch / "file").string()) + " | sha256sum");
     std::vector<char> buffer(4096);

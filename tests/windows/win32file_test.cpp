@@ -66,22 +66,22 @@ TEST_F(Win32FileLayer, TellsFilesApartByIdentityNotByName) {
 TEST_F(Win32FileLayer, WritesBytesAsTheyAreAndReportsLengthAndType) {
     const std::string bytes = "a\nb\r\nc\x1a" + std::string(1, '\0') + "d";
     {
-        FileHandle file("piece", O_WRONLY | O_CREAT);
+        FileHandle file("piece", open_intent::write_piece);
         file.writeall(bytes);
         file.close();
     }
     EXPECT_EQ(readfile("piece"), bytes);
-    const FileHandle file("piece", O_RDONLY);
+    const FileHandle file("piece", open_intent::read_source);
     EXPECT_TRUE(S_ISREG(file.status().st_mode));
     EXPECT_EQ(file.status().st_size, std::int64_t(bytes.size()));
-    const FileHandle device("NUL", O_RDONLY);
+    const FileHandle device("NUL", open_intent::read_source);
     EXPECT_FALSE(S_ISREG(device.status().st_mode));
 }
 
 TEST_F(Win32FileLayer, NamesTheFileAndTheReasonOfAFailure) {
     fs::create_directory("folder");
     try {
-        FileHandle file("folder", O_WRONLY | O_CREAT);
+        FileHandle file("folder", open_intent::write_piece);
         FAIL() << "a folder was opened for writing";
     } catch (const FileFailure& failure) {
         EXPECT_EQ(failure.file(), "folder");
@@ -188,7 +188,7 @@ TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
 
 TEST_F(Win32FileLayer, HashesJustTheRangeAskedFor) {
     writefile("file", "xxabcyy");
-    const FileHandle file("file", O_RDONLY);
+    const FileHandle file("file", open_intent::read_source);
     std::vector<char> buffer(2);
     const std::atomic<bool> stop{false};
     // clang-format off

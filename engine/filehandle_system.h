@@ -1,0 +1,33 @@
+// What the file layer's rules (filehandle.cpp) need of the operating system; each system's
+// file layer gives it, and words its failures with file_action_failure.
+#pragma once
+
+#include "engine/filehandle.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What a file layer's call failed to do.
+enum class file_action { open, query, read, write, seek, close, empty, reserve_space };
+
+// Takes a file, the call that failed on it and the system's reason; gives the failure.
+FileFailure file_action_failure(const std::filesystem::path& path, file_action action,
+                                const std::string& reason);
+
+// Takes a path and what it is opened for (an intent that never follows a symbolic link);
+// opens it, or gives nothing when the path is a symbolic link. Throws FileFailure naming it.
+std::optional<FileHandle> open_unless_symbolic_link(const std::filesystem::path& path,
+                                                    open_intent intent);
+
+// Takes a path; gives the status of the file it names (through links), or nothing when there
+// is none or the system cannot tell.
+std::optional<open_file_status> status_at(const std::filesystem::path& path);
+
+// Takes the status of one file at two times; gives true when its modification time is the
+// same in both.
+bool same_modification_time(const open_file_status& a, const open_file_status& b);
+
+// Takes a file just opened for writing, at its start; cuts it to no bytes. Throws FileFailure
+// naming it.
+void empty_file(const FileHandle& file);
