@@ -31,13 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   (batch[i] == '\n' && i > 0 && batch[i - 1] == '\r'));
     const std::string line = joinline(piecebase, target, count);
     FUZZCHECK(batch.find("\r\n" + line + "\r\n") != std::string::npos);
-    // Without a folder to join into, its variable expands to nothing.
-    const auto own_folder = [](std::string text) {
+    // Without a folder to join into, its variable expands to nothing. Read from the left as
+    // the interpreter reads it: a doubled "%" is a literal one, never the start of a
+    // variable, so a name holding the variable's text stays as it is.
+    const auto own_folder = [](const std::string& text) {
         const std::string variable = "%vodadu_into%";
-        for (std::size_t at = text.find(variable); at != std::string::npos;
-             at = text.find(variable, at))
-            text.erase(at, variable.size());
-        return text;
+        std::string read;
+        for (std::size_t at = 0; at < text.size();) {
+            if (text.compare(at, 2, "%%") == 0) {
+                read += "%%";
+                at += 2;
+            } else if (text.compare(at, variable.size(), variable) == 0) {
+                at += variable.size();
+            } else {
+                read += text[at++];
+            }
+        }
+        return read;
     };
     const std::string stopstart = "\r\n@if exist ";
     const std::size_t stopat = batch.find(stopstart);
