@@ -1,8 +1,8 @@
 // The window toolkit as the window code sees it, with no GUI library in sight: one window,
 // its controls, a timer, message boxes, the common file dialog and the event pump. Texts
-// are UTF-8, events are std::function, positions are twips and colours 32-bit values. One
-// backend implements the controls' native side: window/qt/ on Linux, window/win32/ on
-// Windows.
+// are UTF-8, events are std::function, positions are twips and colours 32-bit values. The
+// members are defined in the toolkit's neutral part, over the backend contract of
+// toolkitbackend.h that window/qt/ (Linux) and window/win32/ (Windows) fulfil.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +54,11 @@ public:
     void set_focus_order(const std::vector<Control*>& order);
     // Any request to close the window (the close box, Alt+F4, the system menu).
     std::function<void()> onclose;
+    // What runs when a file is dropped on the window (its full path, UTF-8); set by
+    // accept_file_drops.
     std::function<void(const std::string&)> onfiledrop;
-    // Takes what runs when one file (full path, UTF-8) is dropped on the window; any other
-    // drop changes nothing.
+    // Takes what runs when one file is dropped on the window; which drops count is
+    // toolkitdrops.h's rule, and any other drop changes nothing.
     void accept_file_drops(std::function<void(const std::string&)> dropped);
 
     void* native() const { return native_; }
@@ -86,6 +88,7 @@ public:
     void setfocus();
     // Whether the control holds the window's keyboard focus.
     bool hasfocus() const;
+    Window& window() const { return window_; }
     void* native() const { return native_; }
 
 protected:
@@ -187,6 +190,7 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
     ~Timer();
+    Window& window() const { return window_; }
     const std::string& name() const { return name_; }
     int interval() const { return interval_; }
     // A new interval counts from now.
@@ -194,6 +198,7 @@ public:
     void start();
     bool running() const { return running_; }
     std::function<void()> ontick;
+    void* native() const { return native_; }
 
 private:
     Window& window_;

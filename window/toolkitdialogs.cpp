@@ -37,7 +37,7 @@ std::optional<std::string> scriptedfile(ScriptedAnswers& script, const DialogAsk
 int msgbox(const std::string& prompt, int style, const std::string& title) {
     if (ScriptedAnswers* script = ScriptedAnswers::active())
         return scriptedanswer(*script, {prompt, style, title});
-    return shown_message_box(prompt, style, title);
+    return backend::shown_message_box(prompt, style, title);
 }
 
 bool CommonDialog::Action(int action) {
@@ -47,7 +47,8 @@ bool CommonDialog::Action(int action) {
     } else {
         // The blank that Save leaves would stand before whatever is typed into the name.
         const bool blank = FileName.find_first_not_of(' ') == std::string::npos;
-        chosen = shown_file_dialog(owner_, DialogTitle, action, blank ? std::string() : FileName);
+        chosen = backend::shown_file_dialog(owner_, DialogTitle, action,
+                                            blank ? std::string() : FileName);
     }
     if (chosen)
         choose_file(*chosen);

@@ -11,7 +11,11 @@ namespace toolkit {
 void doevents() {
     if (ScriptedAnswers* script = ScriptedAnswers::active(); script && script->whenpumped)
         script->whenpumped();
-    run_pending_events();
+    backend::run_pending_events();
+}
+
+int runevents() {
+    return backend::run_events();
 }
 
 namespace {

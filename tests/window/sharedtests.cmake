@@ -13,4 +13,5 @@ set(window_shared_tests
     ${window_test_folder}/splitcommand_test.cpp
     ${window_test_folder}/filecommands_test.cpp
     ${window_test_folder}/sourcechoice_test.cpp
+    ${window_test_folder}/drops_test.cpp
     ${window_test_folder}/readablecolours_test.cpp)

@@ -74,26 +74,25 @@ QWidget* qt::mainwindow() {
     return main_window_widget;
 }
 
-Window::Window(const std::string& caption, int width, int height, Font font)
-    : caption_(caption), font_(font) {
-    auto* widget = new window_widget(*this);
+void* backend::make_window(Window& window, int width, int height) {
+    auto* widget = new window_widget(window);
     widget->setObjectName("frmmain");
-    widget->setWindowTitle(qtext(caption));
+    widget->setWindowTitle(qtext(window.caption()));
     widget->setWindowIcon(QIcon(":/icons/vodadu-32.png"));
-    widget->setFont(tahoma(font));
+    widget->setFont(tahoma(window.font()));
     widget->setFixedSize(topixels(width), topixels(height));
     if (const QScreen* screen = widget->screen())
         widget->move(screen->availableGeometry().center() - widget->rect().center());
-    native_ = widget;
     main_window_widget = widget;
+    return widget;
 }
 
-Window::~Window() {
-    delete widgetof(*this);
+void backend::destroy_window(Window& window) {
+    delete widgetof(window);
 }
 
-void Window::show() {
-    QWidget* widget = widgetof(*this);
+void backend::show_window(Window& window) {
+    QWidget* widget = widgetof(window);
     widget->show();
     // Some window managers grant the focus to a window kept out of the task list only when
     // it asks for it.
@@ -102,155 +101,132 @@ void Window::show() {
         first->selectAll();
 }
 
-void Window::set_focus_order(const std::vector<Control*>& order) {
+void backend::set_focus_order(Window&, const std::vector<Control*>& order) {
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(widgetof(*order[i - 1]), widgetof(*order[i]));
     if (!order.empty())
         widgetof(*order.front())->setFocus();
 }
 
-void Window::accept_file_drops(std::function<void(const std::string&)> dropped) {
-    onfiledrop = std::move(dropped);
-    qt::accept_file_drops(widgetof(*this), [this](const std::string& path) {
-        if (onfiledrop)
-            onfiledrop(path);
-    });
+void backend::destroy_control(Control& control) {
+    delete widgetof(control);
 }
 
-Control::Control(Window& window, const char* name, Twips where)
-    : window_(window), name_(name), where_(where) {}
-
-Control::~Control() {
-    delete widgetof(*this);
+void backend::show_tooltip(Control& control, const std::string& text) {
+    widgetof(control)->setToolTip(qtext(text));
 }
 
-void Control::settooltip(const std::string& text) {
-    tooltip_ = text;
-    widgetof(*this)->setToolTip(qtext(text));
+void backend::set_reader_name(Control& control, const std::string& name) {
+    widgetof(control)->setAccessibleName(qtext(name));
 }
 
-void Control::set_reader_name(const std::string& name) {
-    widgetof(*this)->setAccessibleName(qtext(name));
-}
-
-void Control::setfocus() {
-    QWidget* widget = widgetof(*this);
+void backend::give_focus(Control& control) {
+    QWidget* widget = widgetof(control);
     widget->setFocus(Qt::TabFocusReason);
     // A box that had the focus already gets no focus event that would select its text.
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->selectAll();
 }
 
-bool Control::hasfocus() const {
-    const QWidget* widget = widgetof(*this);
+bool backend::has_focus(const Control& control) {
+    const QWidget* widget = widgetof(control);
     return widget->window()->focusWidget() == widget;
 }
 
-Button::Button(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-               const std::string& tooltip)
-    : Control(window, name, where) {
-    auto* button = new QPushButton(qtext(caption), widgetof(window));
-    inplace(button, name, where, font);
+void backend::show_fore_colour(Control& control, Colour colour) {
+    qt::setforecolour(widgetof(control), colour);
+}
+
+void* backend::make_button(Button& button, const std::string& caption, Font font) {
+    auto* widget = new QPushButton(qtext(caption), widgetof(button.window()));
+    inplace(widget, button.name().c_str(), button.where(), font);
     // As on Windows, Enter presses the button that has the focus.
-    button->setAutoDefault(true);
-    QObject::connect(button, &QPushButton::clicked, [this] {
-        if (onclick)
-            onclick();
+    widget->setAutoDefault(true);
+    QObject::connect(widget, &QPushButton::clicked, [&button] {
+        if (button.onclick)
+            button.onclick();
     });
-    native_ = button;
-    settooltip(tooltip);
+    return widget;
 }
 
-std::string Button::caption() const {
-    return utf8(static_cast<QPushButton*>(native_)->text());
+std::string backend::button_caption(const Button& button) {
+    return utf8(static_cast<QPushButton*>(button.native())->text());
 }
 
-Label::Label(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-             Alignment alignment, const std::string& tooltip)
-    : Control(window, name, where) {
-    auto* label = new QLabel(qtext(caption), widgetof(window));
-    inplace(label, name, where, font);
-    label->setAlignment((alignment == Alignment::centre ? Qt::AlignHCenter : Qt::AlignLeft) |
-                        Qt::AlignTop);
-    native_ = label;
-    settooltip(tooltip);
+void* backend::make_label(Label& label, const std::string& caption, Font font,
+                          Alignment alignment) {
+    auto* widget = new QLabel(qtext(caption), widgetof(label.window()));
+    inplace(widget, label.name().c_str(), label.where(), font);
+    widget->setAlignment((alignment == Alignment::centre ? Qt::AlignHCenter : Qt::AlignLeft) |
+                         Qt::AlignTop);
+    return widget;
 }
 
-std::string Label::caption() const {
-    return utf8(static_cast<QLabel*>(native_)->text());
+std::string backend::label_caption(const Label& label) {
+    return utf8(static_cast<QLabel*>(label.native())->text());
 }
 
-void Label::setcaption(const std::string& text) {
-    static_cast<QLabel*>(native_)->setText(qtext(text));
+void backend::set_label_caption(Label& label, const std::string& text) {
+    static_cast<QLabel*>(label.native())->setText(qtext(text));
 }
 
-void Label::setforecolour(Colour colour) {
-    forecolour_ = colour;
-    qt::setforecolour(widgetof(*this), colour);
+void* backend::make_frame(Frame& frame, const std::string& caption, Font font) {
+    auto* widget = new QGroupBox(qtext(caption), widgetof(frame.window()));
+    inplace(widget, frame.name().c_str(), frame.where(), font);
+    return widget;
 }
 
-Frame::Frame(Window& window, const char* name, const std::string& caption, Twips where, Font font)
-    : Control(window, name, where) {
-    native_ = new QGroupBox(qtext(caption), widgetof(window));
-    inplace(widgetof(*this), name, where, font);
+std::string backend::frame_caption(const Frame& frame) {
+    return utf8(static_cast<QGroupBox*>(frame.native())->title());
 }
 
-std::string Frame::caption() const {
-    return utf8(static_cast<QGroupBox*>(native_)->title());
+void* backend::make_shape(Shape& shape) {
+    auto* widget = new QFrame(widgetof(shape.window()));
+    inplace(widget, shape.name().c_str(), shape.where(), {});
+    widget->setFrameShape(QFrame::Box);
+    widget->setFrameShadow(QFrame::Plain);
+    widget->setLineWidth(1);
+    return widget;
 }
 
-Shape::Shape(Window& window, const char* name, Twips where) : Control(window, name, where) {
-    auto* shape = new QFrame(widgetof(window));
-    inplace(shape, name, where, {});
-    shape->setFrameShape(QFrame::Box);
-    shape->setFrameShadow(QFrame::Plain);
-    shape->setLineWidth(1);
-    native_ = shape;
+void* backend::make_progress_bar(ProgressBar& bar) {
+    auto* widget = new qt::progress_bar(widgetof(bar.window()));
+    inplace(widget, bar.name().c_str(), bar.where(), {});
+    return widget;
 }
 
-ProgressBar::ProgressBar(Window& window, const char* name, Twips where, const std::string& tooltip)
-    : Control(window, name, where) {
-    native_ = new qt::progress_bar(widgetof(window));
-    inplace(widgetof(*this), name, where, {});
-    settooltip(tooltip);
+void backend::show_progress(ProgressBar& bar) {
+    static_cast<qt::progress_bar*>(bar.native())->show_value(bar.Value());
 }
 
-void ProgressBar::setValue(float value) {
-    value_ = value;
-    static_cast<qt::progress_bar*>(native_)->show_value(value);
-}
-
-Timer::Timer(Window& window, const char* name, int interval)
-    : window_(window), name_(name), interval_(interval) {
-    auto* timer = new QTimer(widgetof(window));
-    timer->setObjectName(name);
-    timer->setInterval(interval);
-    QObject::connect(timer, &QTimer::timeout, [this] {
-        if (ontick)
-            ontick();
+void* backend::make_timer(Timer& timer) {
+    auto* native = new QTimer(widgetof(timer.window()));
+    native->setObjectName(qtext(timer.name()));
+    native->setInterval(timer.interval());
+    QObject::connect(native, &QTimer::timeout, [&timer] {
+        if (timer.ontick)
+            timer.ontick();
     });
-    native_ = timer;
+    return native;
 }
 
-Timer::~Timer() {
-    delete static_cast<QTimer*>(native_);
+void backend::destroy_timer(Timer& timer) {
+    delete static_cast<QTimer*>(timer.native());
 }
 
-void Timer::setinterval(int milliseconds) {
-    interval_ = milliseconds;
-    static_cast<QTimer*>(native_)->setInterval(milliseconds);
+void backend::set_timer_interval(Timer& timer) {
+    static_cast<QTimer*>(timer.native())->setInterval(timer.interval());
 }
 
-void Timer::start() {
-    running_ = true;
-    static_cast<QTimer*>(native_)->start();
+void backend::start_timer(Timer& timer) {
+    static_cast<QTimer*>(timer.native())->start();
 }
 
-void run_pending_events() {
+void backend::run_pending_events() {
     QCoreApplication::processEvents();
 }
 
-int runevents() {
+int backend::run_events() {
     return QApplication::exec();
 }
 

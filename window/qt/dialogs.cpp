@@ -24,7 +24,7 @@ void reactivate_owner(QWidget* owner) {
 
 } // namespace
 
-int shown_message_box(const std::string& prompt, int style, const std::string& title) {
+int backend::shown_message_box(const std::string& prompt, int style, const std::string& title) {
     // Every box belongs to the main window, whichever window is active as it opens.
     QWidget* const owner = mainwindow() ? mainwindow() : QApplication::activeWindow();
     QMessageBox box(owner);
@@ -46,8 +46,8 @@ int shown_message_box(const std::string& prompt, int style, const std::string& t
     return pressed == QMessageBox::Yes ? answeryes : style == stylequestion ? answerno : answerok;
 }
 
-std::optional<std::string> shown_file_dialog(Window& owner, const std::string& title, int action,
-                                             const std::string& presetname) {
+std::optional<std::string> backend::shown_file_dialog(Window& owner, const std::string& title,
+                                                      int action, const std::string& presetname) {
     QFileDialog dialog(widgetof(owner), qtext(title));
     // Qt's own dialog behaves alike on every desktop; no filter and no initial folder.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,5 +1,8 @@
-// Files dropped on a window, offered as file managers do (a text/uri-list of one entry).
+// Drags and drops on the window, offered as file managers do (a text/uri-list), handed to
+// the neutral rule of which drops choose a file (toolkitdrops.h).
 #include "window/qt/qt.h"
+#include "window/toolkitbackend.h"
+#include "window/toolkitdrops.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -8,45 +11,46 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
-#include <optional>
 
-namespace toolkit::qt {
+namespace toolkit {
+
+using namespace qt;
 
 namespace {
 
-// Takes what a drag carries; gives the full path of the one local file in it, or nothing
-// for anything else.
-std::optional<QString> single_local_file(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1)
-        return std::nullopt;
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return std::nullopt;
-    const QFileInfo file(url.toLocalFile());
-    if (!file.isFile())
-        return std::nullopt;
-    return QDir::toNativeSeparators(file.absoluteFilePath());
+// Takes what a drag carries; gives its addresses, each local one as its full path.
+std::vector<dropped_item> items_of(const QMimeData* data) {
+    std::vector<dropped_item> items;
+    if (!data)
+        return items;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            items.push_back(
+                utf8(QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath())));
+        else
+            items.push_back(std::nullopt);
+    }
+    return items;
 }
 
-class FileDropTarget : public QObject {
+class drop_target : public QObject {
 public:
-    FileDropTarget(QWidget* window, std::function<void(const std::string&)> dropped)
-        : QObject(window), dropped_(std::move(dropped)) {}
+    explicit drop_target(Window& window) : QObject(widgetof(window)), window_(window) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            offered_ = single_local_file(drag->mimeData());
-            if (offered_)
+            offered_ = items_of(drag->mimeData());
+            if (dropped_file(offered_))
                 drag->acceptProposedAction();
             else
                 drag->ignore();
             return true;
         }
         case QEvent::DragLeave:
-            offered_.reset();
+            offered_.clear();
             return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
@@ -54,16 +58,14 @@ public:
             // only while the drag moves and give nothing more at the drop itself (a Qt
             // program whose drag is driven through XTest does so): what the drag offered
             // as it moved here stands for it then.
-            std::optional<QString> file = single_local_file(drop->mimeData());
-            if (!file && drop->mimeData() && drop->mimeData()->urls().isEmpty())
-                file = offered_;
-            offered_.reset();
-            if (!file) {
+            std::vector<dropped_item> items = items_of(drop->mimeData());
+            if (items.empty() && drop->mimeData())
+                items = offered_;
+            offered_.clear();
+            if (deliver_drop(window_, items))
+                drop->acceptProposedAction();
+            else
                 drop->ignore();
-                return true;
-            }
-            drop->acceptProposedAction();
-            dropped_(utf8(*file));
             return true;
         }
         default:
@@ -72,15 +74,15 @@ public:
     }
 
 private:
-    std::function<void(const std::string&)> dropped_;
-    std::optional<QString> offered_;
+    Window& window_;
+    std::vector<dropped_item> offered_;
 };
 
 } // namespace
 
-void accept_file_drops(QWidget* window, std::function<void(const std::string&)> dropped) {
-    window->setAcceptDrops(true);
-    window->installEventFilter(new FileDropTarget(window, std::move(dropped)));
+void backend::take_file_drops(Window& window) {
+    widgetof(window)->setAcceptDrops(true);
+    widgetof(window)->installEventFilter(new drop_target(window));
 }
 
-} // namespace toolkit::qt
+} // namespace toolkit

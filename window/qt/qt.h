@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -52,11 +51,6 @@ void set_box_background(QWidget* widget, Colour colour);
 
 // Takes a font; gives the Tahoma font of that size and weight.
 QFont tahoma(const Font& font);
-
-// Lets a single local file be dropped anywhere on the window: on its drop, dropped gets the
-// file's full path. Any other drop (several items, a folder, a remote address, text) is
-// refused before it lands and changes nothing.
-void accept_file_drops(QWidget* window, std::function<void(const std::string&)> dropped);
 
 // The main window, once it exists: the owner of every message box and dialog.
 QWidget* mainwindow();

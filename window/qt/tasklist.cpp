@@ -2,6 +2,7 @@
 // "skip taskbar" from before it is mapped; window managers read it when they take the
 // window on. "Skip pager" is left out: some desktops then leave the window out of Alt+Tab.
 #include "window/qt/qt.h"
+#include "window/toolkitbackend.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -23,7 +24,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-void hidefromtasklist(Window& window) {
+void backend::hide_from_task_list(Window& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     // Other platforms (offscreen, Wayland) have no such request here.

@@ -1,6 +1,7 @@
 // The text box: locking, clicks, Space on a locked box, colours, length and context menu.
 #include "window/qt/textbox.h"
 #include "window/qt/qt.h"
+#include "window/toolkitbackend.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -65,47 +66,37 @@ void line_edit_box::contextMenuEvent(QContextMenuEvent* event) {
 
 namespace {
 
-line_edit_box* editof(void* native) {
-    return static_cast<line_edit_box*>(native);
+line_edit_box* editof(const TextBox& box) {
+    return static_cast<line_edit_box*>(box.native());
 }
 
 } // namespace
 
-TextBox::TextBox(Window& window, const char* name, Twips where, Font font,
-                 const std::string& tooltip)
-    : Control(window, name, where) {
-    auto* edit = new line_edit_box(*this, widgetof(window));
-    inplace(edit, name, where, font);
-    native_ = edit;
-    setbackcolour(windowbackground);
-    settooltip(tooltip);
+void* backend::make_text_box(TextBox& box, Font font) {
+    auto* edit = new line_edit_box(box, widgetof(box.window()));
+    inplace(edit, box.name().c_str(), box.where(), font);
+    set_box_background(edit, box.backcolour());
+    return edit;
 }
 
-std::string TextBox::text() const {
-    return utf8(editof(native_)->text());
+std::string backend::box_text(const TextBox& box) {
+    return utf8(editof(box)->text());
 }
 
-void TextBox::settext(const std::string& text) {
-    editof(native_)->setText(qtext(text));
+void backend::set_box_text(TextBox& box, const std::string& text) {
+    editof(box)->setText(qtext(text));
 }
 
-void TextBox::setlocked(bool locked) {
-    locked_ = locked;
-    editof(native_)->setReadOnly(locked);
+void backend::show_locked(TextBox& box) {
+    editof(box)->setReadOnly(box.locked());
 }
 
-void TextBox::setbackcolour(Colour colour) {
-    backcolour_ = colour;
-    set_box_background(editof(native_), colour);
+void backend::show_back_colour(TextBox& box) {
+    set_box_background(editof(box), box.backcolour());
 }
 
-void TextBox::setforecolour(Colour colour) {
-    forecolour_ = colour;
-    qt::setforecolour(editof(native_), colour);
-}
-
-void TextBox::setmaxlength(int characters) {
-    editof(native_)->setMaxLength(characters);
+void backend::set_max_length(TextBox& box, int characters) {
+    editof(box)->setMaxLength(characters);
 }
 
 } // namespace toolkit

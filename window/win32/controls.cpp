@@ -2,6 +2,7 @@
 // and tooltips, SetTimer, and the event pump; the text box (EDIT) is in textbox.cpp.
 #include "window/readablecolours.h"
 #include "window/toolkitbackend.h"
+#include "window/toolkitdrops.h"
 #include "window/win32/native.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <commctrl.h>
 #include <map>
 #include <shellapi.h>
+#include <vector>
 #include <windowsx.h>
 
 namespace toolkit {
@@ -80,15 +82,15 @@ LRESULT CALLBACK windowproc(HWND handle, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     case WM_DROPFILES: {
         const auto drop = HDROP(wparam);
-        auto* window = reinterpret_cast<Window*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
-        if (window && window->onfiledrop && ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
-            std::wstring path(::DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
-            path.resize(::DragQueryFileW(drop, 0, path.data(), UINT(path.size())));
-            const DWORD attributes = ::GetFileAttributesW(path.c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-                window->onfiledrop(narrow(path));
+        std::vector<dropped_item> items(::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
+        for (UINT i = 0; i < items.size(); ++i) {
+            std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(::DragQueryFileW(drop, i, path.data(), UINT(path.size())));
+            items[i] = narrow(path);
         }
         ::DragFinish(drop);
+        if (auto* window = reinterpret_cast<Window*>(::GetWindowLongPtrW(handle, GWLP_USERDATA)))
+            deliver_drop(*window, items);
         return 0;
     }
     case WM_TIMER:
@@ -129,11 +131,10 @@ void registerclass() {
     registered = true;
 }
 
-// Takes a label and its design caption; widens the label where its font draws the caption
-// wider than the label's place, so that no fixed caption is cut ("KB  " in Tahoma under
-// Wine). Captions set later are cut at the label's edge.
-void fitcaption(Label& label, const std::string& caption) {
-    const HWND handle = HWND(label.native());
+// Takes a label's native window, its place and its design caption; widens the label where
+// its font draws the caption wider than its place, so that no fixed caption is cut ("KB  "
+// in Tahoma under Wine). Captions set later are cut at the label's edge.
+void fitcaption(HWND handle, const Twips& where, const std::string& caption) {
     const HDC context = ::GetDC(handle);
     const HGDIOBJ previous =
         ::SelectObject(context, HGDIOBJ(::SendMessageW(handle, WM_GETFONT, 0, 0)));
@@ -144,8 +145,8 @@ void fitcaption(Label& label, const std::string& caption) {
     ::GetTextExtentPoint32W(context, text.c_str(), int(text.size()), &extent);
     ::SelectObject(context, previous);
     ::ReleaseDC(handle, context);
-    const int width = std::max(pixels(label.where().width), int(extent.cx));
-    ::SetWindowPos(handle, nullptr, 0, 0, width, pixels(label.where().height),
+    const int width = std::max(pixels(where.width), int(extent.cx));
+    ::SetWindowPos(handle, nullptr, 0, 0, width, pixels(where.height),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -206,8 +207,7 @@ HWND win32::mainwindow() {
     return mainhwnd;
 }
 
-Window::Window(const std::string& caption, int width, int height, Font font)
-    : caption_(caption), font_(font) {
+void* backend::make_window(Window& window, int width, int height) {
     registerclass();
     // The window paints its background under every control: frames and rectangles draw
     // only their lines. A pop-up with a caption looks and acts as an overlapped window; owned
@@ -221,42 +221,42 @@ Window::Window(const std::string& caption, int width, int height, Font font)
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const HWND handle =
-        ::CreateWindowExW(0, windowclass, widen(caption).c_str(), style,
+        ::CreateWindowExW(0, windowclass, widen(window.caption()).c_str(), style,
                           work.left + (work.right - work.left - outerwidth) / 2,
                           work.top + (work.bottom - work.top - outerheight) / 2, outerwidth,
                           outerheight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SetWindowLongPtrW(handle, GWLP_USERDATA, LONG_PTR(this));
-    native_ = handle;
+    ::SetWindowLongPtrW(handle, GWLP_USERDATA, LONG_PTR(&window));
     mainhwnd = handle;
     tooltips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle,
                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return handle;
 }
 
-Window::~Window() {
-    ::DestroyWindow(HWND(native_));
-    if (mainhwnd == native_)
+void backend::destroy_window(Window& window) {
+    ::DestroyWindow(HWND(window.native()));
+    if (mainhwnd == window.native())
         mainhwnd = nullptr;
 }
 
-void Window::accept_file_drops(std::function<void(const std::string&)> dropped) {
-    onfiledrop = std::move(dropped);
-    ::DragAcceptFiles(HWND(native_), TRUE);
+void backend::take_file_drops(Window& window) {
+    ::DragAcceptFiles(HWND(window.native()), TRUE);
 }
 
-void Window::show() {
-    ::ShowWindow(HWND(native_), SW_SHOWNORMAL);
-    ::UpdateWindow(HWND(native_));
+void backend::show_window(Window& window) {
+    const HWND handle = HWND(window.native());
+    ::ShowWindow(handle, SW_SHOWNORMAL);
+    ::UpdateWindow(handle);
     // The first control of the focus order has the focus, and gets it back whenever the
     // window is activated before any other control had it.
-    focusbeforedeactivation = ::GetNextDlgTabItem(HWND(native_), nullptr, FALSE);
+    focusbeforedeactivation = ::GetNextDlgTabItem(handle, nullptr, FALSE);
     if (focusbeforedeactivation) {
         ::SetFocus(focusbeforedeactivation);
         select_on_focus(focusbeforedeactivation);
     }
 }
 
-void Window::set_focus_order(const std::vector<Control*>& order) {
+void backend::set_focus_order(Window&, const std::vector<Control*>& order) {
     HWND previous = HWND_TOP;
     for (Control* control : order) {
         const HWND handle = HWND(control->native());
@@ -266,128 +266,130 @@ void Window::set_focus_order(const std::vector<Control*>& order) {
     }
 }
 
-Control::Control(Window& window, const char* name, Twips where)
-    : window_(window), name_(name), where_(where) {}
-
-Control::~Control() {
-    ::DestroyWindow(HWND(native_));
+void backend::hide_from_task_list(Window& window) {
+    // An owned window is never listed in the task bar; its owner is a window never shown.
+    // WS_EX_TOOLWINDOW would do as well on Windows, but Wine then draws a tool window's small
+    // caption itself, undecorated by the window manager, leaves it out of Alt+Tab, and
+    // openbox still gives it no focus.
+    static const HWND owner = ::CreateWindowExW(0, windowclass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SetWindowLongPtrW(HWND(window.native()), GWLP_HWNDPARENT, LONG_PTR(owner));
 }
 
-void Control::settooltip(const std::string& text) {
-    const bool added = !tooltip_.empty();
-    tooltip_ = text;
+void backend::destroy_control(Control& control) {
+    ::DestroyWindow(HWND(control.native()));
+}
+
+void backend::show_tooltip(Control& control, const std::string& text) {
+    const bool added = !control.tooltip().empty();
     std::wstring wide = widen(text);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = HWND(window_.native());
-    tool.uId = UINT_PTR(native_);
+    tool.hwnd = HWND(control.window().native());
+    tool.uId = UINT_PTR(control.native());
     tool.lpszText = wide.data();
     ::SendMessageW(tooltips, added ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, LPARAM(&tool));
 }
 
-void Control::set_reader_name(const std::string&) {
+void backend::set_reader_name(Control&, const std::string&) {
     // A Win32 control's name for screen readers is set only through the accessibility
     // annotation interfaces, which this backend does not use: readers fall back on their
     // own guess from the text nearby.
 }
 
-void Control::setfocus() {
-    ::SetFocus(HWND(native_));
-    select_on_focus(HWND(native_));
+void backend::give_focus(Control& control) {
+    ::SetFocus(HWND(control.native()));
+    select_on_focus(HWND(control.native()));
 }
 
-bool Control::hasfocus() const {
-    return ::GetFocus() == HWND(native_);
+bool backend::has_focus(const Control& control) {
+    return ::GetFocus() == HWND(control.native());
 }
 
-Button::Button(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-               const std::string& tooltip)
-    : Control(window, name, where) {
-    native_ = makenative(*this, HWND(window.native()), L"BUTTON", caption, BS_PUSHBUTTON, 0,
-                         ownfont(window, font));
-    settooltip(tooltip);
+void backend::show_fore_colour(Control& control, Colour) {
+    // WM_CTLCOLOR* reads the colour as the control repaints.
+    ::InvalidateRect(HWND(control.native()), nullptr, TRUE);
 }
 
-std::string Button::caption() const {
-    return textof(native_);
+void* backend::make_button(Button& button, const std::string& caption, Font font) {
+    Window& window = button.window();
+    return makenative(button, HWND(window.native()), L"BUTTON", caption, BS_PUSHBUTTON, 0,
+                      ownfont(window, font));
 }
 
-Label::Label(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-             Alignment alignment, const std::string& tooltip)
-    : Control(window, name, where) {
+std::string backend::button_caption(const Button& button) {
+    return textof(button.native());
+}
+
+void* backend::make_label(Label& label, const std::string& caption, Font font,
+                          Alignment alignment) {
+    Window& window = label.window();
     // A caption stays on one line, as the labels are one line high.
     const DWORD align = alignment == Alignment::centre ? SS_CENTER : SS_LEFTNOWORDWRAP;
     // SS_NOTIFY lets the tooltip see the mouse over the label.
-    native_ = makenative(*this, HWND(window.native()), L"STATIC", caption,
-                         align | SS_NOPREFIX | SS_NOTIFY, 0, ownfont(window, font));
-    if (!tooltip.empty())
-        settooltip(tooltip);
-    fitcaption(*this, caption);
+    const HWND handle = makenative(label, HWND(window.native()), L"STATIC", caption,
+                                   align | SS_NOPREFIX | SS_NOTIFY, 0, ownfont(window, font));
+    fitcaption(handle, label.where(), caption);
+    return handle;
 }
 
-std::string Label::caption() const {
-    return textof(native_);
+std::string backend::label_caption(const Label& label) {
+    return textof(label.native());
 }
 
-void Label::setcaption(const std::string& text) {
-    ::SetWindowTextW(HWND(native_), widen(text).c_str());
+void backend::set_label_caption(Label& label, const std::string& text) {
+    ::SetWindowTextW(HWND(label.native()), widen(text).c_str());
 }
 
-void Label::setforecolour(Colour colour) {
-    forecolour_ = colour;
-    ::InvalidateRect(HWND(native_), nullptr, TRUE);
+void* backend::make_frame(Frame& frame, const std::string& caption, Font font) {
+    Window& window = frame.window();
+    return makenative(frame, HWND(window.native()), L"BUTTON", caption, BS_GROUPBOX, 0,
+                      ownfont(window, font));
 }
 
-Frame::Frame(Window& window, const char* name, const std::string& caption, Twips where, Font font)
-    : Control(window, name, where) {
-    native_ = makenative(*this, HWND(window.native()), L"BUTTON", caption, BS_GROUPBOX, 0,
-                         ownfont(window, font));
+std::string backend::frame_caption(const Frame& frame) {
+    return textof(frame.native());
 }
 
-std::string Frame::caption() const {
-    return textof(native_);
+void* backend::make_shape(Shape& shape) {
+    Window& window = shape.window();
+    return makenative(shape, HWND(window.native()), L"STATIC", "", SS_BLACKFRAME, 0, window.font());
 }
 
-Shape::Shape(Window& window, const char* name, Twips where) : Control(window, name, where) {
-    native_ =
-        makenative(*this, HWND(window.native()), L"STATIC", "", SS_BLACKFRAME, 0, window.font());
+void* backend::make_progress_bar(ProgressBar& bar) {
+    Window& window = bar.window();
+    const HWND handle =
+        makenative(bar, HWND(window.native()), PROGRESS_CLASSW, "", 0, 0, window.font());
+    ::SendMessageW(handle, PBM_SETRANGE32, 0, 100);
+    return handle;
 }
 
-ProgressBar::ProgressBar(Window& window, const char* name, Twips where, const std::string& tooltip)
-    : Control(window, name, where) {
-    native_ = makenative(*this, HWND(window.native()), PROGRESS_CLASSW, "", 0, 0, window.font());
-    ::SendMessageW(HWND(native_), PBM_SETRANGE32, 0, 100);
-    settooltip(tooltip);
+void backend::show_progress(ProgressBar& bar) {
+    ::SendMessageW(HWND(bar.native()), PBM_SETPOS, WPARAM(std::lround(bar.Value())), 0);
 }
 
-void ProgressBar::setValue(float value) {
-    value_ = value;
-    ::SendMessageW(HWND(native_), PBM_SETPOS, WPARAM(std::lround(value)), 0);
+void* backend::make_timer(Timer& timer) {
+    // SetTimer names the timer by the object itself; it has no native handle.
+    timers[UINT_PTR(&timer)] = &timer;
+    return nullptr;
 }
 
-Timer::Timer(Window& window, const char* name, int interval)
-    : window_(window), name_(name), interval_(interval) {
-    timers[UINT_PTR(this)] = this;
+void backend::destroy_timer(Timer& timer) {
+    ::KillTimer(HWND(timer.window().native()), UINT_PTR(&timer));
+    timers.erase(UINT_PTR(&timer));
 }
 
-Timer::~Timer() {
-    ::KillTimer(HWND(window_.native()), UINT_PTR(this));
-    timers.erase(UINT_PTR(this));
+void backend::set_timer_interval(Timer& timer) {
+    if (timer.running())
+        start_timer(timer);
 }
 
-void Timer::setinterval(int milliseconds) {
-    interval_ = milliseconds;
-    if (running_)
-        start();
+void backend::start_timer(Timer& timer) {
+    ::SetTimer(HWND(timer.window().native()), UINT_PTR(&timer), UINT(timer.interval()), nullptr);
 }
 
-void Timer::start() {
-    running_ = true;
-    ::SetTimer(HWND(window_.native()), UINT_PTR(this), UINT(interval_), nullptr);
-}
-
-void run_pending_events() {
+void backend::run_pending_events() {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
@@ -396,21 +398,11 @@ void run_pending_events() {
     }
 }
 
-int runevents() {
+int backend::run_events() {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0)
         dispatch(message);
     return 0;
-}
-
-void hidefromtasklist(Window& window) {
-    // An owned window is never listed in the task bar; its owner is a window never shown.
-    // WS_EX_TOOLWINDOW would do as well on Windows, but Wine then draws a tool window's small
-    // caption itself, undecorated by the window manager, leaves it out of Alt+Tab, and
-    // openbox still gives it no focus.
-    static const HWND owner = ::CreateWindowExW(0, windowclass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SetWindowLongPtrW(HWND(window.native()), GWLP_HWNDPARENT, LONG_PTR(owner));
 }
 
 } // namespace toolkit

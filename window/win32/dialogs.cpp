@@ -11,7 +11,7 @@ namespace toolkit {
 
 using namespace win32;
 
-int shown_message_box(const std::string& prompt, int style, const std::string& title) {
+int backend::shown_message_box(const std::string& prompt, int style, const std::string& title) {
     // The styles are MessageBox's own: 16 error + OK, 36 question + Yes/No, 64 information.
     HWND owner = ::GetActiveWindow();
     if (!owner)
@@ -21,8 +21,8 @@ int shown_message_box(const std::string& prompt, int style, const std::string& t
     return answer == IDYES ? answeryes : style == stylequestion ? answerno : answerok;
 }
 
-std::optional<std::string> shown_file_dialog(Window& owner, const std::string& title, int action,
-                                             const std::string& presetname) {
+std::optional<std::string> backend::shown_file_dialog(Window& owner, const std::string& title,
+                                                      int action, const std::string& presetname) {
     // Room for a long path, as the manifest allows them.
     std::vector<wchar_t> name(32768, L'\0');
     const std::wstring preset = widen(presetname);

@@ -1,5 +1,6 @@
 // The text box as a Win32 EDIT control, subclassed for clicks, Space on a locked box and its
 // context menu.
+#include "window/toolkitbackend.h"
 #include "window/win32/native.h"
 
 #include <commctrl.h>
@@ -102,40 +103,34 @@ LRESULT CALLBACK textboxproc(HWND handle, UINT message, WPARAM wparam, LPARAM lp
 
 } // namespace
 
-TextBox::TextBox(Window& window, const char* name, Twips where, Font font,
-                 const std::string& tooltip)
-    : Control(window, name, where) {
-    native_ = makenative(*this, HWND(window.native()), L"EDIT", "", ES_AUTOHSCROLL | ES_LEFT,
-                         WS_EX_CLIENTEDGE, ownfont(window, font));
-    ::SetWindowSubclass(HWND(native_), textboxproc, 1, DWORD_PTR(this));
-    settooltip(tooltip);
+void* backend::make_text_box(TextBox& box, Font font) {
+    Window& window = box.window();
+    const HWND handle =
+        makenative(box, HWND(window.native()), L"EDIT", "", ES_AUTOHSCROLL | ES_LEFT,
+                   WS_EX_CLIENTEDGE, ownfont(window, font));
+    ::SetWindowSubclass(handle, textboxproc, 1, DWORD_PTR(&box));
+    return handle;
 }
 
-std::string TextBox::text() const {
-    return textof(native_);
+std::string backend::box_text(const TextBox& box) {
+    return textof(box.native());
 }
 
-void TextBox::settext(const std::string& text) {
-    ::SetWindowTextW(HWND(native_), widen(text).c_str());
+void backend::set_box_text(TextBox& box, const std::string& text) {
+    ::SetWindowTextW(HWND(box.native()), widen(text).c_str());
 }
 
-void TextBox::setlocked(bool locked) {
-    locked_ = locked;
-    ::SendMessageW(HWND(native_), EM_SETREADONLY, locked, 0);
+void backend::show_locked(TextBox& box) {
+    ::SendMessageW(HWND(box.native()), EM_SETREADONLY, box.locked(), 0);
 }
 
-void TextBox::setbackcolour(Colour colour) {
-    backcolour_ = colour;
-    ::InvalidateRect(HWND(native_), nullptr, TRUE);
+void backend::show_back_colour(TextBox& box) {
+    // WM_CTLCOLOREDIT reads the colours as the box repaints.
+    ::InvalidateRect(HWND(box.native()), nullptr, TRUE);
 }
 
-void TextBox::setforecolour(Colour colour) {
-    forecolour_ = colour;
-    ::InvalidateRect(HWND(native_), nullptr, TRUE);
-}
-
-void TextBox::setmaxlength(int characters) {
-    ::SendMessageW(HWND(native_), EM_SETLIMITTEXT, WPARAM(characters), 0);
+void backend::set_max_length(TextBox& box, int characters) {
+    ::SendMessageW(HWND(box.native()), EM_SETLIMITTEXT, WPARAM(characters), 0);
 }
 
 } // namespace toolkit
