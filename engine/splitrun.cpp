@@ -185,10 +185,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
         std::optional<PieceHashPool> hashes;
         copy_run_context run(reports.pump);
         // A name that cannot take its output is found before anything is written.
-        for (const fs::path& output : outputs) {
-            check_output_name(output, sourcefile);
-            run.between_rounds();
-        }
+        check_output_names(outputs, sourcefile, [&run] { run.between_rounds(); });
         if (with_shell_script) {
             refuse_other_script(outputs.back());
             hashes.emplace(source, piece_ranges(state.outputs));
