@@ -64,9 +64,11 @@ bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
     const auto moves = scratch_moves_for(outcome, whereabouts(scratch, targets));
     if (!moves)
         return false;
+    bool no_replace_declined = false;
     for (const scratch_move& move : *moves)
         if (move_without_replacing(path_of(scratch, targets, move.from, move.entry),
-                                   path_of(scratch, targets, move.to, move.entry)))
+                                   path_of(scratch, targets, move.to, move.entry),
+                                   no_replace_declined))
             return false;
     return true;
 }
@@ -252,8 +254,9 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
         flush_pumping(record, path_.parent_path(), between);
         record.close();
     }
+    bool no_replace_declined = false;
     const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
-        if (const auto reason = move_without_replacing(from, to))
+        if (const auto reason = move_without_replacing(from, to, no_replace_declined))
             throw FileFailure(named, "cannot put in place: " + *reason);
         pump();
     };
