@@ -180,13 +180,19 @@ bool listing_tells(const std::string& name) {
     return ascii && !name.empty() && name.back() != '.' && name.back() != ' ';
 }
 
-// Takes a folder; gives the folded names of what it holds, or nothing when it cannot be read.
-std::optional<std::unordered_set<std::string>> folded_names_in(const fs::path& folder) {
+// Takes a folder and the call between two rounds (maybe empty); gives the folded names of
+// what it holds, or nothing when it cannot be read. A folder of many files on a share takes
+// a while: the call is made between the names.
+std::optional<std::unordered_set<std::string>>
+folded_names_in(const fs::path& folder, const std::function<void()>& between) {
     std::unordered_set<std::string> names;
     std::error_code error;
     fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error))
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         names.insert(folded_name(utf8_from_path(entries->path().filename())));
+        if (between)
+            between();
+    }
     if (error)
         return std::nullopt;
     return names;
@@ -200,7 +206,7 @@ std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const
     if (targets.empty())
         return existing;
     const fs::path folder = targets.front().parent_path();
-    const auto listed = folded_names_in(folder);
+    const auto listed = folded_names_in(folder, between);
     for (const fs::path& target : targets) {
         const std::string name = utf8_from_path(target.filename());
         const bool told = listed && target.parent_path() == folder && listing_tells(name);
