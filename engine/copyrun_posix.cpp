@@ -99,8 +99,12 @@ void copy_run_context::flush_pieces() {
     const FileHandle& first = kept_.front();
     waiter().flush_file_system(first.descriptor(), first.path().parent_path());
     wait_for_disk(0);
-    for (FileHandle& piece : kept_)
+    // A close asks a FUSE file system's daemon to flush the file: 200 of them back to back
+    // kept an exFAT stick's run from pumping for 60 ms.
+    for (FileHandle& piece : kept_) {
         piece.close();
+        between_rounds();
+    }
     kept_.clear();
 }
 

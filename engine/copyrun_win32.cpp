@@ -61,7 +61,9 @@ void copy_run_context::flush_pieces() {
             throw FileFailure(kept_[i].path(),
                               "cannot write to the disk: " + windows_error_text(errors[i]));
     between_rounds();
-    for (FileHandle& piece : kept_)
+    for (FileHandle& piece : kept_) {
         piece.close();
+        between_rounds();
+    }
     kept_.clear();
 }

@@ -267,13 +267,19 @@ bool check_output_name(const fs::path& target, const fs::path& source) {
     return true;
 }
 
-std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return std::nullopt;
+std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to,
+                                                  bool& no_replace_declined) {
+    if (!no_replace_declined) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return std::nullopt;
+        if (errno != EINVAL && errno != ENOSYS)
+            return systemreason(errno);
+        no_replace_declined = true;
+    }
     // A file system (or kernel) without the no-replace rename: the names were checked just
     // before, and a file that another program puts there meanwhile is replaced, never
     // written through.
-    if ((errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0)
+    if (::rename(from.c_str(), to.c_str()) == 0)
         return std::nullopt;
     return systemreason(errno);
 }

@@ -44,7 +44,7 @@ public:
 
     // Takes the targets of the entries 0, 1, ..., the run's source and a call made between
     // two renames (maybe empty); puts every entry in place as one step: each target is
-    // checked first (check_output_name), then every old file of a target name goes into the
+    // checked first (check_output_names), then every old file of a target name goes into the
     // scratch folder, then every entry to its name; on a failure the files moved so far go
     // back, and the folder is as it was. The record is written and flushed first unless
     // write_record has been called. Throws FileFailure naming the target that failed; when
@@ -93,6 +93,15 @@ void finish_ended_runs(const std::filesystem::path& folder);
 // read-only, or held open by a program that lets nobody remove it). A missing name is fine.
 // Gives true when a file of that name exists.
 bool check_output_name(const std::filesystem::path& target, const std::filesystem::path& source);
+
+// Takes the names of outputs, the run's source and a call made between two checks (maybe
+// empty); checks each name as check_output_name does, but queries only the names that one
+// reading of their folder finds there (or might: a name it cannot match by its bytes alone),
+// so that a name that is free costs no failing query. Gives for each name whether a file of
+// that name exists. Throws FileFailure as check_output_name does.
+std::vector<bool> check_output_names(const std::vector<std::filesystem::path>& targets,
+                                     const std::filesystem::path& source,
+                                     const std::function<void()>& between);
 
 // Takes a target path, its bytes and the run's source; writes the bytes under a temporary
 // name in the target's folder and renames that over the target, so that the target holds

@@ -6,9 +6,11 @@
 #include "engine/scratchfolder_system.h"
 #include "engine/utf8path.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -17,7 +19,9 @@ namespace {
 // Takes a scratch folder and an entry number; gives the name under which the old file of
 // that entry's target waits there.
 fs::path old_entry(const fs::path& scratch, int number) {
-    return scratch / ("o" + std::to_string(number));
+    std::string name = "o";
+    name += std::to_string(number);
+    return scratch / name;
 }
 
 // Takes a path; gives true when a file (or a link, or anything) of that name exists.
@@ -59,9 +63,11 @@ bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
     const auto moves = scratch_moves_for(outcome, whereabouts(scratch, targets));
     if (!moves)
         return false;
+    bool no_replace_declined = false;
     for (const scratch_move& move : *moves)
         if (move_without_replacing(path_of(scratch, targets, move.from, move.entry),
-                                   path_of(scratch, targets, move.to, move.entry)))
+                                   path_of(scratch, targets, move.to, move.entry),
+                                   no_replace_declined))
             return false;
     return true;
 }
@@ -153,7 +159,63 @@ void flush_pumping(const FileHandle& file, const fs::path& named,
 // The scratch folders whose entries are being placed.
 std::vector<ScratchFolder*> placements_under_way;
 
+// Takes a file name; gives it with ASCII letters in lower case, as a file system that ignores
+// case compares it.
+std::string folded_name(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+// Takes a file name; gives true when a listing of its folder tells whether it is there: a
+// name of ASCII bytes that no system reads as another (Windows drops a trailing dot or
+// space and answers to short names with "~"). Another, such as one that a file system
+// compares in another case of its letters or in another Unicode form, is queried.
+bool listing_tells(const std::string& name) {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '~';
+    });
+    return ascii && !name.empty() && name.back() != '.' && name.back() != ' ';
+}
+
+// Takes a folder and the call between two rounds (maybe empty); gives the folded names of
+// what it holds, or nothing when it cannot be read. A folder of many files on a share takes
+// a while: the call is made between the names.
+std::optional<std::unordered_set<std::string>>
+folded_names_in(const fs::path& folder, const std::function<void()>& between) {
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        names.insert(folded_name(utf8_from_path(entries->path().filename())));
+        if (between)
+            between();
+    }
+    if (error)
+        return std::nullopt;
+    return names;
+}
+
 } // namespace
+
+std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const fs::path& source,
+                                     const std::function<void()>& between) {
+    std::vector<bool> existing;
+    if (targets.empty())
+        return existing;
+    const fs::path folder = targets.front().parent_path();
+    const auto listed = folded_names_in(folder, between);
+    for (const fs::path& target : targets) {
+        const std::string name = utf8_from_path(target.filename());
+        const bool told = listed && target.parent_path() == folder && listing_tells(name);
+        existing.push_back((!told || listed->contains(folded_name(name))) &&
+                           check_output_name(target, source));
+        if (between)
+            between();
+    }
+    return existing;
+}
 
 FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
     scratch_record record;
@@ -189,18 +251,17 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
         if (between)
             between();
     };
-    existing_.clear();
-    for (const fs::path& target : targets) {
-        existing_.push_back(check_output_name(target, source));
-        pump();
-    }
+    // A name that is free is not queried: the no-replace rename refuses a file that another
+    // program puts there meanwhile.
+    existing_ = check_output_names(targets, source, between);
     if (!record_written_) {
         FileHandle record = write_record(targets);
         flush_pumping(record, path_.parent_path(), between);
         record.close();
     }
+    bool no_replace_declined = false;
     const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
-        if (const auto reason = move_without_replacing(from, to))
+        if (const auto reason = move_without_replacing(from, to, no_replace_declined))
             throw FileFailure(named, "cannot put in place: " + *reason);
         pump();
     };

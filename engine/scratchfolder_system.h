@@ -9,10 +9,14 @@
 #include <optional>
 #include <string>
 
-// Takes two paths; renames the first to the second unless a file of the second name exists.
-// Gives the reason when it fails.
+// Takes two paths and whether the file system has declined the no-replace rename; renames
+// the first to the second unless a file of the second name exists. Where that rename is
+// declined (some FUSE file systems), the flag is set and a plain rename made, then and for
+// the calls given the flag after it: each decline cost one failing call a piece. Gives the
+// reason when it fails.
 std::optional<std::string> move_without_replacing(const std::filesystem::path& from,
-                                                  const std::filesystem::path& to);
+                                                  const std::filesystem::path& to,
+                                                  bool& no_replace_declined);
 
 // Takes an open file and the name to give a failure; forces its bytes to the disk. Throws
 // FileFailure naming that name.

@@ -186,16 +186,17 @@ bool check_output_name(const fs::path& target, const fs::path& source) {
     // that a program holds open without delete sharing cannot be renamed.
     if (attributes & FILE_ATTRIBUTE_READONLY)
         throw FileFailure(target, "cannot replace: the file is read-only");
-    const HANDLE opened = ::CreateFileW(
-        win32_long_path(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE opened =
+        ::CreateFileW(win32_long_path(target).c_str(), DELETE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         throw lastfailure(target, "cannot replace: ");
     ::CloseHandle(opened);
     return true;
 }
 
-std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to) {
+std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to, bool&) {
     if (::MoveFileExW(win32_long_path(from).c_str(), win32_long_path(to).c_str(),
                       MOVEFILE_WRITE_THROUGH))
         return std::nullopt;

@@ -185,10 +185,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
         std::optional<PieceHashPool> hashes;
         copy_run_context run(reports.pump);
         // A name that cannot take its output is found before anything is written.
-        for (const fs::path& output : outputs) {
-            check_output_name(output, sourcefile);
-            run.between_rounds();
-        }
+        check_output_names(outputs, sourcefile, [&run] { run.between_rounds(); });
         if (with_shell_script) {
             refuse_other_script(outputs.back());
             hashes.emplace(source, piece_ranges(state.outputs));
@@ -198,12 +195,17 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(sourcepath, state, reports.pump);
         const std::string batchtext = join_batch_text(run_batch_join(state));
+        // On a FUSE file system each new file may take a frame or more of its own.
         write_run_text(scratch, count, batchtext, outputs, run);
+        run.between_rounds();
         if (with_shell_script) {
             write_run_text(scratch, count + 1, run_shell_script(state, false), outputs, run);
+            run.between_rounds();
             make_file_executable(scratch.entry(count + 1), outputs.back());
+            run.between_rounds();
         }
         run.keep_piece(scratch.write_record(outputs), 0);
+        run.between_rounds();
         // Done means on the disk: a file that cannot get there fails the run before anything
         // is put in place.
         flush_run_files(run, state, scratch.entry(0).parent_path(), outputs);
