@@ -201,18 +201,6 @@ fs::path ScratchFolder::entry(int number) {
     return path_ / std::to_string(number);
 }
 
-void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
-    FileHandle file = write_unflushed_entry(number, bytes, target);
-    try {
-        // Renamed over an old file, the new one must not turn out empty after a crash.
-        if (::fsync(file.descriptor()) != 0)
-            throw FileFailure(target, "cannot write: " + systemreason(errno));
-        file.close();
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
-    }
-}
-
 void ScratchFolder::mark(placement_stage stage) {
     ScratchSlot& slot = slots[slot_];
     switch (stage) {

@@ -151,18 +151,6 @@ fs::path ScratchFolder::entry(int number) {
     return path_ / std::to_string(number);
 }
 
-void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
-    FileHandle file = write_unflushed_entry(number, bytes, target);
-    try {
-        // Renamed over an old file, the new one must not turn out empty after a crash.
-        if (!::FlushFileBuffers(HANDLE(file.native_file_handle())))
-            throw lastfailure(target, "cannot write: ");
-        file.close();
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
-    }
-}
-
 // Windows ends a program with no signal to wait for: only what stays for the next run counts.
 void ScratchFolder::mark(placement_stage stage) {
     slots[slot_].kept = stage == placement_stage::kept;

@@ -1,7 +1,9 @@
-// What the scratch folder does alike on every platform: an entry written without a flush,
-// and one whole file written through a scratch folder, which appears whole under its name or
+// What the scratch folder does alike on every platform: an entry written with or without a
+// flush, and one whole file written through a scratch folder, which appears whole under its name or
 // not at all.
 #include "engine/scratchfolder.h"
+
+#include "engine/scratchfolder_system.h"
 
 namespace fs = std::filesystem;
 
@@ -11,6 +13,17 @@ FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view byt
         FileHandle file(entry(number), open_intent::create_scratch_entry);
         file.writeall(bytes);
         return file;
+    } catch (const FileFailure& failure) {
+        throw FileFailure(target, failure.reason());
+    }
+}
+
+void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+    FileHandle file = write_unflushed_entry(number, bytes, target);
+    // Renamed over an old file, the new one must not turn out empty after a crash.
+    flush_file_data(file, target);
+    try {
+        file.close();
     } catch (const FileFailure& failure) {
         throw FileFailure(target, failure.reason());
     }

@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Takes a folder; gives the names in it, but for ext4's lost+found.
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != "lost+found")
-            names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Takes a folder; gives its file system's free bytes and its unit.
 std::pair<std::int64_t, std::int64_t> free_space_of(const fs::path& folder) {
     struct statvfs system {};

@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Takes a folder; gives the names of the files in it, but for ext4's lost+found.
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != "lost+found")
-            names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Takes the source, the size text and the state to fill; plans and runs a split into the
 // current folder as the window does. Gives the refusal's number, 0 when the plan was taken.
 int split_here(const fs::path& source, const std::string& sizetext, SplitState& state) {

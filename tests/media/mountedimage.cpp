@@ -50,6 +50,14 @@ std::string medium_name(medium_kind kind) {
     return "?";
 }
 
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != "lost+found")
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
 bool fuse_is_available() {
     return ::access("/dev/fuse", R_OK | W_OK) == 0;
 }

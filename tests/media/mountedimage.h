@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 // The file systems that the media tests mount from image files, and how each is mounted.
@@ -20,6 +21,9 @@ enum class read_only_kind { squashfs, bind };
 
 // Takes a kind; gives its name as the tests print it ("fat32", ...).
 std::string medium_name(medium_kind kind);
+
+// Takes a folder; gives the names in it, but for ext4's lost+found.
+std::set<std::string> names_in(const std::filesystem::path& folder);
 
 // Gives true when FUSE file systems can be mounted here (/dev/fuse is there).
 bool fuse_is_available();
