@@ -7,7 +7,7 @@
 
 #include "engine/currentfolder.h"
 #include "engine/filefailure.h"
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 #include "engine/sizetext.h"
 #include "engine/splitrun.h"
 #include "engine/utf8path.h"

@@ -1,7 +1,7 @@
 // The plan's arithmetic and its list of outputs.
 #include "engine/planoutputs.h"
 
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 #include "engine/shellscript.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "check.h"
 #include "cmdmodel.h"
 #include "engine/basename.h"
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Faults of the file system and the kernel during a split, made with strace, ulimit, a small
 // file system and non-regular sources. Whatever happens: the source keeps its bytes, nothing
 // is reported done, no batch file is left, and the failure comes back to the caller.
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 #include "engine/shellscript.h"
 #include "support/files.h"
 #include "support/shell.h"

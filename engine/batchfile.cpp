@@ -1,5 +1,5 @@
 // The lines of the join batch file.
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 
 #include "engine/planoutputs.h"
 #include "engine/splitstate.h"

@@ -1,7 +1,7 @@
-#include "engine/shelljoinrun.h"
+#include "engine/shellscriptrun.h"
 
 #include "engine/filefailure.h"
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 #include "engine/shellscript.h"
 
 #include <cerrno>

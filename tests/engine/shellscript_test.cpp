@@ -1,6 +1,6 @@
 // The join scripts for POSIX shells, run by every POSIX shell Debian has.
 #include "engine/filehandle.h"
-#include "engine/joinscript.h"
+#include "engine/batchfile.h"
 #include "engine/sha256range.h"
 #include "engine/shellscript.h"
 #include "engine/splitplan.h"
