@@ -56,10 +56,10 @@ TEST_P(DeclinedCopy, TakesTheNextWayOnceAndStaysExact) {
         command +=
             shellword(VODADU_REFUSECALLS) + " " + std::to_string(EPERM) + " " + c.refused + " ";
     command += shellword(VODADU_SPLITDRIVER) + " " + shellword(folder.string()) + " size 64 " +
-               shellword((local / "source.bin").string()) + " part";
+               shellword((local / "source.bin").string()) + " piece";
     const ShellRun run = runshell(command + " 2>&1");
     ASSERT_EQ(run.exitcode, 0) << run.output;
-    EXPECT_EQ(joinpieces(folder, "part", 5), bytes);
+    EXPECT_EQ(joinpieces(folder, "piece", 5), bytes);
     const std::string trace = readfile(local / "trace");
     EXPECT_EQ(calls_in(trace, "copy_file_range"), 1) << trace;
     if (c.splices_exactly)
@@ -85,9 +85,9 @@ TEST(RefusedModeChange, LeavesTheScriptsModeAndSplitsExactly) {
         const ShellRun run = runshell(
             "umask 022 && " + shellword(VODADU_REFUSECALLS) + " " + std::to_string(refusal) +
             " chmod " + shellword(VODADU_SPLITDRIVER) + " " + shellword(local.path().string()) +
-            " size 64 " + shellword((local / "source.bin").string()) + " part 2>&1");
+            " size 64 " + shellword((local / "source.bin").string()) + " piece 2>&1");
         ASSERT_EQ(run.exitcode, 0) << refusal << ": " << run.output;
-        EXPECT_EQ(joinpieces(local.path(), "part", 4), bytes);
+        EXPECT_EQ(joinpieces(local.path(), "piece", 4), bytes);
         struct stat script {};
         ASSERT_EQ(::stat((local / "source.bin.sh").c_str(), &script), 0);
         EXPECT_EQ(script.st_mode & 0777, 0644u) << refusal;
