@@ -2,9 +2,7 @@
 // (with the file named there, if any), whose events it runs until the program ends.
 #include "app/start.h"
 #include "window/filecommands.h"
-#include "window/mainwindow.h"
 #include "window/qt/application.h"
-#include "window/toolkit.h"
 
 #include <csignal>
 
@@ -19,11 +17,7 @@ int open_window(char* program, const window_request& request) {
     qt_arguments.push_back(nullptr);
     int count = int(qt_arguments.size()) - 1;
     const toolkit::qt::Application application(count, qt_arguments.data());
-    frmmain window;
-    window.show();
-    if (!request.startfile.empty())
-        open_start_file(window, request.startfile);
-    return toolkit::runevents();
+    return run_main_window(request.startfile);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 // ends.
 #include "app/start.h"
 #include "window/filecommands.h"
-#include "window/mainwindow.h"
-#include "window/toolkit.h"
 #include "window/win32/native.h"
 
 #include <shellapi.h>
@@ -29,11 +27,7 @@ std::vector<std::string> command_line_arguments(PWSTR commandline) {
 // Takes the request; opens the window and runs it. Qt's options of the Linux program have
 // no effect here.
 int open_window(const window_request& request) {
-    frmmain window;
-    window.show();
-    if (!request.startfile.empty())
-        open_start_file(window, request.startfile);
-    return toolkit::runevents();
+    return run_main_window(request.startfile);
 }
 
 } // namespace

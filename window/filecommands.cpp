@@ -84,6 +84,14 @@ void open_start_file(frmmain& window, const std::string& path) {
         toolkit::msgbox(source_failure_message(path), toolkit::styleerror, "Vodadu - Error");
 }
 
+int run_main_window(const std::string& startfile) {
+    frmmain window;
+    window.show();
+    if (!startfile.empty())
+        open_start_file(window, startfile);
+    return toolkit::runevents();
+}
+
 void save(frmmain& window) {
     save_with(window, [&] { return window.opnsav.Action(toolkit::actionsave); });
 }

@@ -20,6 +20,11 @@ void choose_source_file(frmmain& window, const std::string& path);
 // and the window stays as it opened.
 void open_start_file(frmmain& window, const std::string& path);
 
+// Takes the file named on the command line (empty: none); shows a new window, opens that
+// file in it as open_start_file does, and runs the window's events until the program ends.
+// Gives its exit status.
+int run_main_window(const std::string& startfile);
+
 // Click of cmdsave: picks the pieces path into savefile; the dialog also moves the current
 // directory, where the pieces are written, to the chosen folder. Nothing in it can fail.
 // A cancelled dialog changes nothing.
