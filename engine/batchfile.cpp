@@ -4,7 +4,6 @@
 #include "engine/planoutputs.h"
 #include "engine/splitstate.h"
 
-#include <cmath>
 #include <numeric>
 
 namespace {
@@ -218,24 +217,19 @@ std::string deletelines(const batch_join& join) {
     return lines + "DEL \"" + doublepercent(join.target) + ".bat\"" + std::string(lineend);
 }
 
-batch_join run_batch_join(const SplitState& state) {
-    const int count = static_cast<int>(state.partcount);
-    batch_join join{state.basename, {}};
-    for (int i = 0; i < count; ++i) {
-        const PieceRange range = piecerange(i, count, state.partsize, std::llround(state.filesize));
-        const auto index = static_cast<std::size_t>(i);
-        join.pieces.push_back({piecefilename(state.piecename, i), range.last - range.first + 1,
-                               index < state.piece_sha256_hashes.size()
-                                   ? state.piece_sha256_hashes[index]
-                                   : std::string()});
+batch_join batch_join_of(const std::vector<split_output>& outputs, std::string_view target,
+                         const std::vector<std::string>& sha256s) {
+    batch_join join{std::string(target), {}};
+    for (const split_output& output : outputs) {
+        if (output.what != split_output::kind::piece)
+            continue;
+        const std::size_t index = join.pieces.size();
+        join.pieces.push_back({output.name, output.length(),
+                               index < sha256s.size() ? sha256s[index] : std::string()});
     }
     return join;
 }
 
-batch_join planned_batch_join(std::string_view piecebase, std::string_view target, int count,
-                              std::int64_t filesize) {
-    batch_join join{std::string(target), {}};
-    for (int i = 0; i < count; ++i)
-        join.pieces.push_back({piecefilename(piecebase, i), filesize, std::string(64, '0')});
-    return join;
+batch_join run_batch_join(const SplitState& state) {
+    return batch_join_of(state.outputs, state.basename, state.piece_sha256_hashes);
 }

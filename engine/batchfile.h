@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SplitState;
+struct split_output;
 
 // Each line ends with CR LF. Names are base names (see basename.h), so the lines are plain
 // ASCII.
@@ -62,12 +63,12 @@ std::string guardline(const batch_join& join);
 // file deletes itself. A piece that cannot be deleted is left, and the join stands.
 std::string deletelines(const batch_join& join);
 
-// Takes the state of a completed run; gives its join: the pieces piecename.0 ... with the
-// plan's lengths and, where the run computed them, their SHA-256, into basename.
-batch_join run_batch_join(const SplitState& state);
+// Takes a run's outputs, its join target and its pieces' SHA-256 in piece order; gives the
+// join of its pieces, with their names and lengths from the outputs. A piece past the end
+// of the hashes is checked by its length alone.
+batch_join batch_join_of(const std::vector<split_output>& outputs, std::string_view target,
+                         const std::vector<std::string>& sha256s);
 
-// Takes the pieces' base, the join target, the piece count and the source length; gives a
-// join whose batch file is at least as long as the run's will be (each piece as long as the
-// source, each with a SHA-256), for reckoning before a run what it writes.
-batch_join planned_batch_join(std::string_view piecebase, std::string_view target, int count,
-                              std::int64_t filesize);
+// Takes the state of a completed run; gives its join: the run's pieces with, where the run
+// computed them, their SHA-256, into basename.
+batch_join run_batch_join(const SplitState& state);

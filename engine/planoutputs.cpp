@@ -3,6 +3,7 @@
 
 #include "engine/batchfile.h"
 #include "engine/shellscript.h"
+#include "engine/shellscriptrun.h"
 
 #include <cmath>
 
@@ -22,20 +23,15 @@ std::int64_t split_output::length() const {
 std::vector<split_output> plan_outputs(std::string_view piecebase, std::string_view target,
                                        double partsize, int partcount, std::int64_t filesize) {
     std::vector<split_output> outputs;
-    ShellJoin join{std::string(target), {}, false};
-    batch_join batch{std::string(target), {}};
-    for (int i = 0; i < partcount; ++i) {
-        split_output piece{split_output::kind::piece, piecefilename(piecebase, i),
-                           piecerange(i, partcount, partsize, filesize), ""};
-        join.pieces.push_back({piece.name, piece.length(), std::string(64, '0')});
-        batch.pieces.push_back({piece.name, piece.length(), std::string(64, '0')});
-        outputs.push_back(std::move(piece));
-    }
-    outputs.push_back({split_output::kind::batch_file,
-                       std::string(target) + ".bat",
-                       {},
-                       join_batch_text(batch)});
-    outputs.push_back(
-        {split_output::kind::join_script, shell_script_name(target), {}, shell_join_script(join)});
+    for (int i = 0; i < partcount; ++i)
+        outputs.push_back({split_output::kind::piece, piecefilename(piecebase, i),
+                           piecerange(i, partcount, partsize, filesize), ""});
+    // Every SHA-256 is 64 hex digits, so the texts are as long as the run's will be.
+    const std::vector<std::string> unknown(static_cast<std::size_t>(partcount),
+                                           std::string(64, '0'));
+    const std::string batch = join_batch_text(batch_join_of(outputs, target, unknown));
+    const std::string script = shell_join_script(shell_join_of(outputs, target, unknown, false));
+    outputs.push_back({split_output::kind::batch_file, std::string(target) + ".bat", {}, batch});
+    outputs.push_back({split_output::kind::join_script, shell_script_name(target), {}, script});
     return outputs;
 }

@@ -1,11 +1,10 @@
+// The join script of one split run, made from the run's outputs and hashes, and its mode.
 #include "engine/shellscriptrun.h"
 
 #include "engine/filefailure.h"
-#include "engine/batchfile.h"
 #include "engine/shellscript.h"
 
 #include <cerrno>
-#include <cmath>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -30,22 +29,18 @@ bool keeps_no_mode(int errornumber) {
 } // namespace
 #endif
 
-std::vector<PieceRange> plan_piece_ranges(const SplitState& state) {
-    const int count = static_cast<int>(state.partcount);
-    std::vector<PieceRange> ranges;
-    for (int i = 0; i < count; ++i)
-        ranges.push_back(piecerange(i, count, state.partsize, std::llround(state.filesize)));
-    return ranges;
+ShellJoin shell_join_of(const std::vector<split_output>& outputs, std::string_view target,
+                        const std::vector<std::string>& sha256s, bool deletes) {
+    ShellJoin join{std::string(target), {}, deletes};
+    for (const split_output& output : outputs)
+        if (output.what == split_output::kind::piece)
+            join.pieces.push_back({output.name, output.length(), sha256s.at(join.pieces.size())});
+    return join;
 }
 
 std::string run_shell_script(const SplitState& state, bool deletes) {
-    const std::vector<PieceRange> ranges = plan_piece_ranges(state);
-    ShellJoin join{state.basename, {}, deletes};
-    for (std::size_t i = 0; i < ranges.size(); ++i)
-        join.pieces.push_back({piecefilename(state.piecename, static_cast<int>(i)),
-                               ranges[i].last - ranges[i].first + 1,
-                               state.piece_sha256_hashes.at(i)});
-    return shell_join_script(join);
+    return shell_join_script(
+        shell_join_of(state.outputs, state.basename, state.piece_sha256_hashes, deletes));
 }
 
 void make_file_executable(const std::filesystem::path& file, const std::filesystem::path& name) {

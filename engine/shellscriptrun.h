@@ -2,15 +2,19 @@
 #pragma once
 
 #include "engine/planoutputs.h"
+#include "engine/shellscript.h"
 #include "engine/splitstate.h"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Takes the plan of a run (partcount, partsize and filesize in state); gives every piece's
-// range, in piece order.
-std::vector<PieceRange> plan_piece_ranges(const SplitState& state);
+// Takes a run's outputs, its join target, every piece's SHA-256 in piece order and whether
+// the pieces and the script are to be deleted after the join; gives the join of its pieces,
+// with their names and lengths from the outputs.
+ShellJoin shell_join_of(const std::vector<split_output>& outputs, std::string_view target,
+                        const std::vector<std::string>& sha256s, bool deletes);
 
 // Takes the state of a completed run, piece_sha256_hashes included, and whether the pieces
 // and the script are to be deleted after the join; gives the text of the run's join script

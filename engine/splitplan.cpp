@@ -2,13 +2,13 @@
 #include "engine/splitplan.h"
 
 #include "engine/basename.h"
+#include "engine/batchfile.h"
 #include "engine/currentfolder.h"
 #include "engine/filehandle.h"
 #include "engine/filesystemkind.h"
 #include "engine/freespace.h"
-#include "engine/batchfile.h"
-#include "engine/shellscriptrun.h"
 #include "engine/shellscript.h"
+#include "engine/shellscriptrun.h"
 #include "engine/sizetext.h"
 #include "engine/splitrun.h"
 #include "engine/utf8path.h"
@@ -210,25 +210,16 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
     return std::nullopt;
 }
 
-// Takes the settings and an accepted plan; gives the join script that appendbatch writes,
-// with its delete lines (every SHA-256 still unknown, as long as the real ones).
-std::string deleting_script_of(const SplitSettings& settings, const SplitPlan& plan) {
-    ShellJoin join{basenameof(settings.sourcepath), {}, true};
-    for (const split_output& output : plan.outputs)
-        if (output.what == split_output::kind::piece)
-            join.pieces.push_back({output.name, output.length(), std::string(64, '0')});
-    return shell_join_script(join);
-}
-
 // Takes the settings and an accepted plan; gives what its run writes into its folder at
 // most: every output as the run writes it, the batch file and the join script again with
 // their delete lines (which stand beside them until they replace them), the scratch
 // folder's record, and the names that the run adds to the folder and to its scratch folder.
 run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) {
     const int count = static_cast<int>(plan.partcount);
-    const std::string piecebase = basenameof(settings.piecespath);
     const std::string target = basenameof(settings.sourcepath);
     const split_output& batch = plan.outputs.at(static_cast<std::size_t>(count));
+    // Every SHA-256 is 64 hex digits, so the texts are as long as the run's will be.
+    const std::vector<std::string> unknown(static_cast<std::size_t>(count), std::string(64, '0'));
     run_writes writes;
     std::int64_t record = 64;
     for (const split_output& output : plan.outputs) {
@@ -236,12 +227,12 @@ run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) 
         writes.new_name_lengths.push_back(output.name.size());
         record += static_cast<std::int64_t>(output.name.size()) + 1;
     }
-    const batch_join join =
-        planned_batch_join(piecebase, target, count, std::llround(plan.filesize));
+    const batch_join join = batch_join_of(plan.outputs, target, unknown);
     const std::string deleting = batch.text + guardline(join) + deletelines(join);
     writes.file_bytes.push_back(static_cast<std::int64_t>(deleting.size()));
-    writes.file_bytes.push_back(
-        static_cast<std::int64_t>(deleting_script_of(settings, plan).size()));
+    const std::string deleting_script =
+        shell_join_script(shell_join_of(plan.outputs, target, unknown, true));
+    writes.file_bytes.push_back(static_cast<std::int64_t>(deleting_script.size()));
     // The scratch folder's record names every target.
     writes.file_bytes.push_back(record);
     writes.new_name_lengths.push_back(std::string_view("vodadu-XXXXXX.tmp").size());

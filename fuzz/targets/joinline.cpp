@@ -7,6 +7,7 @@
 #include "cmdmodel.h"
 #include "engine/basename.h"
 #include "engine/batchfile.h"
+#include "engine/planoutputs.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A source is a regular file, so its name is never empty, "." or "..".
     if (target.empty() || target == "." || target == "..")
         return 0;
-    const std::string batch = join_batch_text(planned_batch_join(piecebase, target, count, 1000));
+    const std::string batch =
+        plan_outputs(piecebase, target, 1000, count, 1000 * count)[static_cast<std::size_t>(count)]
+            .text;
     // Printable ASCII, every line ended by CR LF.
     for (std::size_t i = 0; i < batch.size(); ++i)
         FUZZCHECK((batch[i] >= ' ' && batch[i] <= '~') ||
