@@ -4,6 +4,7 @@
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,33 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
         if (!copyinkernel(source, to, first - 1, count, run))
             copyinblocks(source, to, first - 1, count, run);
         run.keep_piece(std::move(to), count);
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
+}
+
+std::optional<std::string> small_source_bytes(const FileHandle& source, std::int64_t length,
+                                              std::int64_t longest_piece) {
+    if (length > whole_source_limit || longest_piece > small_piece_limit)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    try {
+        source.move_to_offset(0);
+        source.readexactly(bytes.data(), bytes.size());
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
+    return bytes;
+}
+
+void writepart_from(const FileHandle& source, const std::filesystem::path& piece,
+                    std::string_view bytes, copy_run_context& run) {
+    try {
+        open_file_status status;
+        FileHandle to = open_piece_file(piece, status);
+        emptyunlesssource(run.source_status(source), to, status);
+        to.writeall(bytes);
+        run.keep_piece(std::move(to), static_cast<std::int64_t>(bytes.size()));
     } catch (const FileFailure& failure) {
         throw SevereFailure(failure);
     }

@@ -7,9 +7,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 // Size of the block in which the portable copy moves a piece's bytes.
 inline constexpr std::int64_t pieceblock = 64001;
+
+// A run reads its source whole, once, and writes each piece from those bytes with one write
+// when the source is at most whole_source_limit long (well within the engine's memory bound)
+// and no piece is longer than small_piece_limit: a piece within one memory page shares no
+// page with the source, so the kernel's copy only adds calls (two splice calls a piece).
+inline constexpr std::int64_t whole_source_limit = 256 << 10;
+inline constexpr std::int64_t small_piece_limit = 4096;
 
 // Takes the open source (see open_source_file), a piece file, an inclusive range of 1-based
 // byte positions (1 <= first <= last + 1 <= source length + 1) and the run's copies; creates
@@ -27,3 +37,15 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
 // The same for one piece on its own, on the disk when the call returns.
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last);
+
+// Takes the open source, its length and the length of its longest piece; gives all its
+// bytes, read from its start, when both are within the limits above, else nothing. Throws
+// SevereFailure naming the source when it cannot be read or ends before that length.
+std::optional<std::string> small_source_bytes(const FileHandle& source, std::int64_t length,
+                                              std::int64_t longest_piece);
+
+// Takes the open source, a piece file, the piece's bytes as read from that source and the
+// run's copies; creates the piece as writepart does, with one write of those bytes and no
+// reservation, and hands it to the run. Throws SevereFailure as writepart does.
+void writepart_from(const FileHandle& source, const std::filesystem::path& piece,
+                    std::string_view bytes, copy_run_context& run);

@@ -2,19 +2,20 @@
 #include "engine/splitrun.h"
 
 #include "engine/basename.h"
+#include "engine/batchfile.h"
 #include "engine/copyrun.h"
 #include "engine/currentfolder.h"
 #include "engine/filehandle.h"
-#include "engine/batchfile.h"
 #include "engine/piecehashpool.h"
 #include "engine/piecewriter.h"
 #include "engine/scratchfolder.h"
-#include "engine/shellscriptrun.h"
 #include "engine/shellscript.h"
+#include "engine/shellscriptrun.h"
 #include "engine/splitplan.h"
 #include "engine/utf8path.h"
 #include "engine/utf8text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -69,11 +70,23 @@ void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& s
                  const std::vector<fs::path>& outputs, const SplitReports& reports,
                  copy_run_context& run) {
     const int count = static_cast<int>(state.partcount);
+    std::int64_t longest = 0;
+    for (int i = 0; i < count; ++i)
+        longest = std::max(longest, state.outputs[static_cast<std::size_t>(i)].length());
+    const std::optional<std::string> whole =
+        small_source_bytes(source, std::llround(state.filesize), longest);
     const auto write = [&](int i) {
         const PieceRange range = state.outputs[static_cast<std::size_t>(i)].range;
         const fs::path entry = scratch.entry(i);
         try {
-            writepart(source, entry, range.first, range.last, run);
+            if (whole)
+                writepart_from(source, entry,
+                               std::string_view(*whole).substr(
+                                   static_cast<std::size_t>(range.first - 1),
+                                   static_cast<std::size_t>(range.last - range.first + 1)),
+                               run);
+            else
+                writepart(source, entry, range.first, range.last, run);
         } catch (const SevereFailure& failure) {
             // The disk may report a failure of an earlier piece while this one is written.
             const std::optional<fs::path> piece =

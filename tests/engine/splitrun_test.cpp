@@ -296,8 +296,11 @@ TEST_F(SplitAfterEarlierRun, StopsAtASevereFailureAndPlacesNothing) {
     expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
                          {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
     EXPECT_EQ(state.partindex, 2);
-    EXPECT_EQ(events, (std::vector<std::string>{"pump 0", "piece 1/3", "bar 1/3", "pump 1",
-                                                "piece 2/3", "bar 2/3", "pump 2", "piece 3/3"}));
+    // Pieces of 1000 bytes are written from the source read whole at the start, so the source
+    // found shorter fails the run after its last piece, before anything is placed.
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"pump 0", "piece 1/3", "bar 1/3", "pump 1", "piece 2/3",
+                                        "bar 2/3", "pump 2", "piece 3/3", "bar 3/3"}));
     EXPECT_TRUE(state.batchtext.empty());
 }
 

@@ -238,6 +238,45 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
         }
 }
 
+TEST_F(Faults, AFailingCallOnTinyPiecesIsASevereFailureThatPlacesNothing) {
+    // 200 pieces of 150 bytes: the source is read whole with one read, each piece is one
+    // write of those bytes.
+    const struct {
+        const char* name;
+        const char* inject;
+        bool onsource;
+        const char* named;
+    } cases[] = {
+        {"full disk on piece 1", "write:error=ENOSPC:when=2", false, "p.1"},
+        {"device error reading the source", "read:error=EIO", true, "source.bin"},
+        {"source ends early", "read:retval=0", true, "source.bin"},
+    };
+    const fs::path clean = folder / "without faults", writes = folder / "writes";
+    fs::create_directory(clean);
+    const DriverRun plain =
+        drive(understrace("-y -e trace=execve,write -o " + shellword(writes.string())),
+              {"number", "200", source.string(), "p"}, false, "", clean);
+    if (plain.exitcode != done && !stracecantrace())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << plain.output;
+    ASSERT_EQ(plain.exitcode, done) << plain.output;
+    for (int i : {0, 1, 199})
+        EXPECT_TRUE(readfile(clean / ("p." + std::to_string(i))) == bytes.substr(i * 150, 150))
+            << "p." << i;
+    const std::vector<bool> intopipe = run_thread_writes(readfile(writes));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path trace = folder / "trace";
+        fs::remove(trace);
+        const DriverRun got = drive(
+            stracewith(counted_past_pipes(c.inject, intopipe), c.onsource ? source : "", trace),
+            {"number", "200", source.string(), "p"});
+        ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
+        expectnothinglost(got, severe);
+        EXPECT_NE(got.outcome.find(c.named), std::string::npos) << got.outcome;
+        EXPECT_TRUE(got.files.empty()) << got.output;
+    }
+}
+
 TEST_F(Faults, AFileSystemThatCannotReserveSpaceStillSplitsExactly) {
     for (const bool blocks : bothpaths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
