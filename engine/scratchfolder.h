@@ -4,6 +4,7 @@
 
 #include "engine/filefailure.h"
 #include "engine/filehandle.h"
+#include "engine/folderlisting.h"
 
 #include <filesystem>
 #include <functional>
@@ -81,11 +82,13 @@ private:
     const std::vector<std::filesystem::path>* moving_ = nullptr;
 };
 
-// Takes the folder of a run, held by its RunFolderLock; completes or undoes the placement of
-// every scratch folder there whose run has ended (killed, or its machine stopped), then
-// removes it, so that the folder holds the outputs of one run or the other, never a mix.
-// Throws FileFailure naming a scratch folder whose files cannot be put back.
-void finish_ended_runs(const std::filesystem::path& folder);
+// Takes the folder of a run, held by its RunFolderLock, and a listing of it; completes or
+// undoes the placement of every scratch folder there whose run has ended (killed, or its
+// machine stopped), then removes it, so that the folder holds the outputs of one run or the
+// other, never a mix. Gives true when it finished any: the folder's names are then no longer
+// those of the listing. Throws FileFailure naming a scratch folder whose files cannot be put
+// back.
+bool finish_ended_runs(const std::filesystem::path& folder, const folder_listing& listing);
 
 // Takes the name of an output and the run's source; refuses (FileFailure naming it) a name
 // that is the source itself (through any link), a symbolic link, or anything else but a
@@ -101,6 +104,11 @@ bool check_output_name(const std::filesystem::path& target, const std::filesyste
 // that name exists. Throws FileFailure as check_output_name does.
 std::vector<bool> check_output_names(const std::vector<std::filesystem::path>& targets,
                                      const std::filesystem::path& source,
+                                     const std::function<void()>& between);
+// The same with a listing of their folder read by the caller, taken as it stands.
+std::vector<bool> check_output_names(const std::vector<std::filesystem::path>& targets,
+                                     const std::filesystem::path& source,
+                                     const folder_listing& listing,
                                      const std::function<void()>& between);
 
 // Takes a target path, its bytes and the run's source; writes the bytes under a temporary

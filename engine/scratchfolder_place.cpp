@@ -6,11 +6,9 @@
 #include "engine/scratchfolder_system.h"
 #include "engine/utf8path.h"
 
-#include <algorithm>
 #include <chrono>
 #include <future>
 #include <system_error>
-#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -159,58 +157,27 @@ void flush_pumping(const FileHandle& file, const fs::path& named,
 // The scratch folders whose entries are being placed.
 std::vector<ScratchFolder*> placements_under_way;
 
-// Takes a file name; gives it with ASCII letters in lower case, as a file system that ignores
-// case compares it.
-std::string folded_name(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return name;
-}
-
-// Takes a file name; gives true when a listing of its folder tells whether it is there: a
-// name of ASCII bytes that no system reads as another (Windows drops a trailing dot or
-// space and answers to short names with "~"). Another, such as one that a file system
-// compares in another case of its letters or in another Unicode form, is queried.
-bool listing_tells(const std::string& name) {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '~';
-    });
-    return ascii && !name.empty() && name.back() != '.' && name.back() != ' ';
-}
-
-// Takes a folder and the call between two rounds (maybe empty); gives the folded names of
-// what it holds, or nothing when it cannot be read. A folder of many files on a share takes
-// a while: the call is made between the names.
-std::optional<std::unordered_set<std::string>>
-folded_names_in(const fs::path& folder, const std::function<void()>& between) {
-    std::unordered_set<std::string> names;
-    std::error_code error;
-    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        names.insert(folded_name(utf8_from_path(entries->path().filename())));
-        if (between)
-            between();
-    }
-    if (error)
-        return std::nullopt;
-    return names;
-}
-
 } // namespace
 
 std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const fs::path& source,
+                                     const std::function<void()>& between) {
+    if (targets.empty())
+        return {};
+    return check_output_names(targets, source,
+                              folder_listing(targets.front().parent_path(), between), between);
+}
+
+std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const fs::path& source,
+                                     const folder_listing& listing,
                                      const std::function<void()>& between) {
     std::vector<bool> existing;
     if (targets.empty())
         return existing;
     const fs::path folder = targets.front().parent_path();
-    const auto listed = folded_names_in(folder, between);
     for (const fs::path& target : targets) {
-        const std::string name = utf8_from_path(target.filename());
-        const bool told = listed && target.parent_path() == folder && listing_tells(name);
-        existing.push_back((!told || listed->contains(folded_name(name))) &&
-                           check_output_name(target, source));
+        const bool listed =
+            target.parent_path() == folder && !listing.may_hold(utf8_from_path(target.filename()));
+        existing.push_back(!listed && check_output_name(target, source));
         if (between)
             between();
     }
@@ -313,15 +280,19 @@ void ScratchFolder::undo_placements_under_way() {
     placements_under_way.clear();
 }
 
-void finish_ended_runs(const fs::path& folder) {
-    // Gathered first: the folder changes as they are finished.
-    std::vector<fs::path> scratches;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (scratch_folder_name(utf8_from_path(entry.path().filename())) &&
-            !entry.is_symlink(error) && entry.is_directory(error))
-            scratches.push_back(entry.path());
-    for (const fs::path& scratch : scratches)
-        if (const std::shared_ptr<void> claim = claim_ended_scratch_folder(scratch))
+bool finish_ended_runs(const fs::path& folder, const folder_listing& listing) {
+    bool finished = false;
+    for (const std::string& name : listing.names()) {
+        if (!scratch_folder_name(name))
+            continue;
+        const fs::path scratch = folder / path_from_utf8(name);
+        std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(scratch, error)))
+            continue;
+        if (const std::shared_ptr<void> claim = claim_ended_scratch_folder(scratch)) {
             finish_ended_run(folder, scratch);
+            finished = true;
+        }
+    }
+    return finished;
 }

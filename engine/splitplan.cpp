@@ -6,6 +6,7 @@
 #include "engine/currentfolder.h"
 #include "engine/filehandle.h"
 #include "engine/filesystemkind.h"
+#include "engine/folderlisting.h"
 #include "engine/freespace.h"
 #include "engine/shellscript.h"
 #include "engine/shellscriptrun.h"
@@ -182,8 +183,10 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
     if (windows_reads_otherwise(outputs.front().name))
         return name_fault_kind::pieces_read_otherwise;
     const fs::path source = path_from_utf8(settings.sourcepath);
+    // One reading of the folder instead of a failing query for every name that is free.
+    const folder_listing listing(folder, {});
     for (const split_output& output : outputs) {
-        if (same_file_at(folder / output.name, source))
+        if (listing.may_hold(output.name) && same_file_at(folder / output.name, source))
             return output.what == kind::piece        ? name_fault_kind::pieces_overwrite_source
                    : output.what == kind::batch_file ? name_fault_kind::batch_overwrites_source
                                                      : name_fault_kind::script_overwrites_source;
@@ -192,8 +195,9 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
     }
     // Another program's file of that name (a user's own deploy.sh) is never replaced.
     const fs::path script = folder / outputs.back().name;
-    if (std::error_code missing;
-        fs::exists(fs::symlink_status(script, missing)) && !is_own_join_script(script))
+    if (std::error_code missing; listing.may_hold(outputs.back().name) &&
+                                 fs::exists(fs::symlink_status(script, missing)) &&
+                                 !is_own_join_script(script))
         return name_fault_kind::script_overwrites_other_file;
     // Found now rather than when the run creates the file, after all the pieces before it.
     const std::size_t longest = longest_name_here(folder);

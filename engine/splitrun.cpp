@@ -16,6 +16,7 @@
 #include "engine/utf8text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,18 @@ void report(const std::function<void(int, int)>& call, int k, int n) {
 void pumpevents(const std::function<void()>& pump) {
     if (pump)
         pump();
+}
+
+// Takes the event pump (maybe empty); gives a call that lets pending events run when a frame
+// has passed since it was made or last did, for the reading of the folder before the copies.
+std::function<void()> paced(const std::function<void()>& pump) {
+    return [&pump, last = std::chrono::steady_clock::now()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= copy_run_context::pump_frame_length) {
+            pumpevents(pump);
+            last = now;
+        }
+    };
 }
 
 // Takes the folder of the outputs; gives it as an absolute path, taken once at the run's
@@ -192,15 +205,22 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
         std::vector<fs::path> outputs;
         for (const split_output& output : state.outputs)
             outputs.push_back(state.folder / path_from_utf8(output.name));
-        // What a run ended during its placement left here is put right first.
-        finish_ended_runs(state.folder);
+        // One reading of the folder finds what a run ended during its placement left here,
+        // which is put right first, and then the outputs' names, unless that changed them.
+        const std::function<void()> listing_pump = paced(reports.pump);
+        std::optional<folder_listing> listing(std::in_place, state.folder, listing_pump);
+        if (finish_ended_runs(state.folder, *listing))
+            listing.emplace(state.folder, listing_pump);
         ScratchFolder scratch(state.folder);
         std::optional<PieceHashPool> hashes;
         copy_run_context run(reports.pump);
         // A name that cannot take its output is found before anything is written.
-        check_output_names(outputs, sourcefile, [&run] { run.between_rounds(); });
+        const std::vector<bool> existing =
+            check_output_names(outputs, sourcefile, *listing, [&run] { run.between_rounds(); });
+        listing.reset();
         if (with_shell_script) {
-            refuse_other_script(outputs.back());
+            if (existing.back())
+                refuse_other_script(outputs.back());
             hashes.emplace(source, piece_ranges(state.outputs));
         }
         writepieces(source, scratch, state, outputs, reports, run);

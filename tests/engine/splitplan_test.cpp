@@ -305,6 +305,35 @@ TEST_F(MakePlan, RefusesPiecesThatWouldOverwriteTheSource) {
     EXPECT_TRUE(std::holds_alternative<SplitPlan>(makeplan(numbermode("3"), state)));
 }
 
+TEST_F(MakePlan, FindsTheSourceUnderAPieceNameWhetherTheFolderListingMatchesItOrNot) {
+    makesource(5000);
+    // A name the listing matches in another case of its letters, and one it cannot match by
+    // its bytes (a short name's "~"), each a hard link to the source beside a file of another
+    // name.
+    writefile("other.0", "x");
+    for (const std::string pieces : {"Mixed", "p~1"}) {
+        SCOPED_TRACE(pieces);
+        const fs::path link = pieces + ".1";
+        fs::create_hard_link("in/source.bin", link);
+        const PlanOutcome outcome = makeplan(numbermode("3", "in/source.bin", pieces), state);
+        ASSERT_NE(refusalof(outcome), nullptr);
+        EXPECT_EQ(refusalof(outcome)->message,
+                  "The pieces would overwrite the file to split." + std::string(cannotsplit));
+        fs::remove(link);
+        EXPECT_TRUE(std::holds_alternative<SplitPlan>(
+            makeplan(numbermode("3", "in/source.bin", pieces), state)));
+    }
+#ifndef _WIN32
+    // A link of the join script's name that leads nowhere is no join script of ours.
+    fs::create_symlink("in/nowhere", "source.bin.sh");
+    const PlanOutcome dangling = makeplan(numbermode("3"), state);
+    ASSERT_NE(refusalof(dangling), nullptr);
+    EXPECT_EQ(refusalof(dangling)->message,
+              "The join script would overwrite source.bin.sh, which is not a join script." +
+                  std::string(cannotsplit));
+#endif
+}
+
 TEST_F(MakePlan, RefusesToReplaceAShellScriptThatIsNoJoinScriptOfOurs) {
     makesource(5000, "in/deploy");
     const std::string ours = "#!/bin/sh\n" + std::string(join_script_mark) + "\nexit 0\n";
