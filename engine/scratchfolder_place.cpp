@@ -175,9 +175,9 @@ std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const
         return existing;
     const fs::path folder = targets.front().parent_path();
     for (const fs::path& target : targets) {
-        const bool listed =
+        const bool free =
             target.parent_path() == folder && !listing.may_hold(utf8_from_path(target.filename()));
-        existing.push_back(!listed && check_output_name(target, source));
+        existing.push_back(!free && check_output_name(target, source));
         if (between)
             between();
     }
