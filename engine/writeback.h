@@ -27,9 +27,10 @@ public:
     ~write_back_waiter();
 
     // Takes an open file (its descriptor and path) and a byte range of it; writes the range
-    // to the disk and waits until it is there. On a FUSE file system, where the driver's own
-    // writes wait in the page cache of its device (exfat-fuse, ntfs-3g) and no range of the
-    // file itself does, its file system is flushed instead, once for the ranges given so far.
+    // to the disk and waits until it is there. On a FUSE file system the driver mostly takes
+    // the bytes at once and its own writes wait in its device's cache (exfat-fuse, ntfs-3g),
+    // which no range of the file reaches: its file system is flushed instead (syncfs, which
+    // also writes what the kernel holds for it), once for the ranges queued at that time.
     void write_range(int descriptor, const std::filesystem::path& path, std::int64_t offset,
                      std::int64_t length);
     // Takes an open file; flushes its file system (syncfs), which reports every write-back
