@@ -33,10 +33,10 @@ while [[ $# -gt 0 ]]; do
 done
 
 # The tools that the cases call, all of them in the test packages.
-tools=(split fincore losetup mkfs.ext4 mkfs.exfat mount.exfat-fuse)
-((window)) && tools+=(Xvfb openbox xdotool)
+needed=(split fincore losetup mkfs.ext4 mkfs.exfat mount.exfat-fuse)
+((window)) && needed+=(Xvfb openbox xdotool)
 missing=()
-for tool in "${tools[@]}"; do
+for tool in "${needed[@]}"; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
