@@ -7,9 +7,10 @@
 # with a syncfs of its folder's file system. Then 256 MiB in 1400 KB pieces from the local
 # disk onto an ext4 and an exFAT (FUSE) image, each tool followed by a whole-system sync.
 # Checks the pieces and S.sh of every case once before its rounds.
-#   bench/run.sh [--big] [--rounds N] [--no-window]
-# --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted).
-# Needs root for the images' loop devices.
+#   bench/run.sh [--big] [--cross] [--rounds N] [--no-window]
+# --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted);
+# --cross runs the two images alone. Needs root for the images' loop devices, and the test
+# packages (scripts/install-deps.sh test), which it does not install itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/checks.sh"
@@ -18,25 +19,33 @@ export LC_ALL=C
 
 rounds=5
 big=0
+cross=0
 window=1
 while [[ $# -gt 0 ]]; do
     case $1 in
     --big) big=1 ;;
+    --cross) cross=1 ;;
     --rounds) rounds=$2; shift ;;
     --no-window) window=0 ;;
-    *) echo "usage: $0 [--big] [--rounds N] [--no-window]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--big] [--cross] [--rounds N] [--no-window]" >&2; exit 2 ;;
     esac
     shift
 done
 
+# The tools that the cases call, all of them in the test packages.
+needed=(split fincore losetup mkfs.ext4 mkfs.exfat mount.exfat-fuse)
+((window)) && needed+=(Xvfb openbox xdotool)
+missing=()
+for tool in "${needed[@]}"; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "$0: missing ${missing[*]}: install the test packages first (scripts/install-deps.sh test)" >&2
+    exit 2
+fi
+
 (
     cd "$root"
-    scripts/install-deps.sh test
-    # The images' file systems, for the benchmark only.
-    for package in exfat-fuse exfatprogs; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package"
-    done
     cmake -S . -B build -G Ninja >/dev/null
     cmake --build build --target vodadu vodadu_bench vodadu_bench_idle vodadu_bench_idle_crypto \
         vodadu_bench_noflush vodadu_bench_pumplog vodadu_bench_windowwatch >/dev/null
@@ -394,37 +403,41 @@ crosstable=$work/table.cross
 mounted=() loops=()
 trap 'windowprogram_stop; windowsession_stop; unmountimages; rm -rf "$work"' EXIT
 
-benchcase '1: 256 MiB, size "1400" (188 pieces) vs `split -b 1433600 -d`' $((256 << 20)) size 1400 -b 1433600 -d
-benchcase '2: 1 GiB, number "200" vs `split -n 200 -d`' $((1 << 30)) number 200 -n 200 -d
-benchcase '3: 20 KB, number "200" vs `split -n 200 -d`' 20480 number 200 -n 200 -d
-benchcase '4: 2 GiB, number "2" vs `split -n 2`' $((2 << 30)) number 2 -n 2
-if ((big)); then
-    benchcase '5: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
+if ((!cross)); then
+    benchcase '1: 256 MiB, size "1400" (188 pieces) vs `split -b 1433600 -d`' $((256 << 20)) size 1400 -b 1433600 -d
+    benchcase '2: 1 GiB, number "200" vs `split -n 200 -d`' $((1 << 30)) number 200 -n 200 -d
+    benchcase '3: 20 KB, number "200" vs `split -n 200 -d`' 20480 number 200 -n 200 -d
+    benchcase '4: 2 GiB, number "2" vs `split -n 2`' $((2 << 30)) number 2 -n 2
+    if ((big)); then
+        benchcase '5: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
+    fi
 fi
 for fs in ext4 exfat; do
     crosscase "$fs" $((256 << 20)) size 1400 -b 1433600 -d
 done
 
-echo "Page cache (nothing flushed; the engine with its flush calls made no-ops):"
-echo
-echo "| Case | engine | split | cp | one copy_file_range | engine / split | engine / cp | engine / copy_file_range | with hashes / without |"
-echo "|---|---|---|---|---|---|---|---|---|"
-cat "$cachetable"
-echo
-echo "To disk (every tool ends with a syncfs of the folder's file system: split, cp and the copy followed by \`sync -f .\` inside the timer; the engine makes it itself):"
-echo
-echo "| Case | engine | split + syncfs | cp + syncfs | one copy_file_range + syncfs | engine / (split + syncfs) | engine / (cp + syncfs) | engine / (copy_file_range + syncfs) | with hashes / without | longest pump gap | peak RSS above idle | without hashes | above idle with libcrypto | without hashes |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
-cat "$disktable"
-if ((window)); then
+if ((!cross)); then
+    echo "Page cache (nothing flushed; the engine with its flush calls made no-ops):"
     echo
-    echo "The real window under Xvfb and openbox, from the Yes key to the \"File Splitted\" box:"
+    echo "| Case | engine | split | cp | one copy_file_range | engine / split | engine / cp | engine / copy_file_range | with hashes / without |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    cat "$cachetable"
     echo
-    echo "| Case | window | window / engine | window - engine | longest pump gap | Yes to first pump | peak RSS |"
-    echo "|---|---|---|---|---|---|---|"
-    cat "$windowtable"
+    echo "To disk (every tool ends with a syncfs of the folder's file system: split, cp and the copy followed by \`sync -f .\` inside the timer; the engine makes it itself):"
+    echo
+    echo "| Case | engine | split + syncfs | cp + syncfs | one copy_file_range + syncfs | engine / (split + syncfs) | engine / (cp + syncfs) | engine / (copy_file_range + syncfs) | with hashes / without | longest pump gap | peak RSS above idle | without hashes | above idle with libcrypto | without hashes |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+    cat "$disktable"
+    if ((window)); then
+        echo
+        echo "The real window under Xvfb and openbox, from the Yes key to the \"File Splitted\" box:"
+        echo
+        echo "| Case | window | window / engine | window - engine | longest pump gap | Yes to first pump | peak RSS |"
+        echo "|---|---|---|---|---|---|---|"
+        cat "$windowtable"
+    fi
+    echo
 fi
-echo
 echo "256 MiB in 1400 KB pieces from the local disk onto a file-system image (every tool followed by a whole-system \`sync\` inside the timer; the window's sync right after its box):"
 echo
 if ((window)); then

@@ -3,8 +3,13 @@
 
 #include "engine/filefailure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +23,15 @@ constexpr std::int64_t flush_file_system_job = -1, flush_file_job = -2;
 bool range_write_not_offered(int errornumber) {
     return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
            errornumber == EOPNOTSUPP;
+}
+
+// Takes an open file; gives its device number, as the kernel holds it (a FUSE file system is
+// not asked), or nothing.
+std::optional<dev_t> device_of(int descriptor) {
+    struct statx status {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &status) != 0)
+        return std::nullopt;
+    return makedev(status.stx_dev_major, status.stx_dev_minor);
 }
 
 } // namespace
@@ -82,22 +96,50 @@ void write_back_waiter::run_jobs() {
                 queued.started = true;
                 unstarted.push_back(queued);
             }
-        const disk_job job = jobs_.front();
+        disk_job job = jobs_.front();
         jobs_.pop_front();
+        const std::int64_t done_bytes = flush_fuse_ranges_whole(job);
         busy_ = true;
         lock.unlock();
         for (const disk_job& queued : unstarted)
-            ::sync_file_range(queued.descriptor, queued.offset, queued.length,
-                              SYNC_FILE_RANGE_WRITE);
+            if (!on_fuse(queued.descriptor))
+                ::sync_file_range(queued.descriptor, queued.offset, queued.length,
+                                  SYNC_FILE_RANGE_WRITE);
         std::optional<std::string> failed = do_job(job);
         lock.lock();
         busy_ = false;
-        if (job.length > 0)
-            waiting_bytes_ -= job.length;
+        waiting_bytes_ -= done_bytes;
         if (failed && !failure_)
             failure_.emplace(job.path, std::move(*failed));
         changed_.notify_all();
     }
+}
+
+std::int64_t write_back_waiter::flush_fuse_ranges_whole(disk_job& job) {
+    std::int64_t bytes = std::max<std::int64_t>(job.length, 0);
+    if (job.length <= 0 || !on_fuse(job.descriptor))
+        return bytes;
+    // The flush takes every range given before it starts.
+    const std::optional<dev_t> device = device_of(job.descriptor);
+    while (!jobs_.empty() && jobs_.front().length > 0 &&
+           device_of(jobs_.front().descriptor) == device) {
+        bytes += jobs_.front().length;
+        jobs_.pop_front();
+    }
+    job.length = flush_file_system_job;
+    return bytes;
+}
+
+bool write_back_waiter::on_fuse(int descriptor) {
+    const std::optional<dev_t> device = device_of(descriptor);
+    if (!device)
+        return false;
+    if (!fuse_device_ || fuse_device_->first != *device) {
+        struct statfs system {};
+        fuse_device_.emplace(*device, ::fstatfs(descriptor, &system) == 0 &&
+                                          system.f_type == FUSE_SUPER_MAGIC);
+    }
+    return fuse_device_->second;
 }
 
 std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {

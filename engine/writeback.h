@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 
 // A disk can keep a write waiting for a second or more when others use it too; the waits
@@ -26,7 +27,10 @@ public:
     ~write_back_waiter();
 
     // Takes an open file (its descriptor and path) and a byte range of it; writes the range
-    // to the disk and waits until it is there.
+    // to the disk and waits until it is there. On a FUSE file system the driver mostly takes
+    // the bytes at once and its own writes wait in its device's cache (exfat-fuse, ntfs-3g),
+    // which no range of the file reaches: its file system is flushed instead (syncfs, which
+    // also writes what the kernel holds for it), once for the ranges queued at that time.
     void write_range(int descriptor, const std::filesystem::path& path, std::int64_t offset,
                      std::int64_t length);
     // Takes an open file; flushes its file system (syncfs), which reports every write-back
@@ -53,6 +57,13 @@ private:
     void add_job(disk_job job);
     void run_jobs();
     std::optional<std::string> do_job(const disk_job& job);
+    // Takes the job just taken from the queue, under the lock; when it writes a range on a
+    // FUSE file system, makes it a flush of that file system and takes with it the ranges
+    // queued right after it there. Gives the bytes that the job waits for.
+    std::int64_t flush_fuse_ranges_whole(disk_job& job);
+    // Takes an open file; gives true when it lies on a FUSE file system. Asked on the
+    // waiter's thread only; the answer is kept for the file system of the last file asked.
+    bool on_fuse(int descriptor);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -61,5 +72,6 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::optional<std::pair<std::filesystem::path, std::string>> failure_;
+    std::optional<std::pair<dev_t, bool>> fuse_device_;
     std::thread thread_;
 };
