@@ -4,7 +4,7 @@
 
 #include "engine/filehandle.h"
 #ifndef _WIN32
-#include "engine/writeback.h"
+#include "engine/linux/writeback.h"
 #endif
 
 #include <chrono>

@@ -8,8 +8,30 @@
 #include <optional>
 #include <string>
 
-// What a file layer's call failed to do.
-enum class file_action { open, query, read, write, seek, close, empty, reserve_space };
+// What a system's call failed to do: open, query, read, write, seek, close, empty a file or
+// reserve its space; copy into it in the kernel; force a file, or the pieces' file system,
+// to the disk; open a folder; make a scratch folder; rename or remove an output that is to
+// be replaced; compute a SHA-256.
+enum class file_action {
+    open,
+    query,
+    read,
+    write,
+    seek,
+    close,
+    empty,
+    reserve_space,
+    copy_into,
+    flush,
+    flush_file_system,
+    open_folder,
+    make_scratch_folder,
+    replace,
+    hash,
+};
+
+// Takes the call that failed and the system's reason; gives the reason the user is told.
+std::string file_action_reason(file_action action, const std::string& reason);
 
 // Takes a file, the call that failed on it and the system's reason; gives the failure.
 FileFailure file_action_failure(const std::filesystem::path& path, file_action action,

@@ -9,6 +9,23 @@
 #include <optional>
 #include <string>
 
+// What the system tells of an output's name, not following a symbolic link.
+struct output_name_status {
+    enum class kind { symbolic_link, regular_file, other } kind = kind::other;
+    // What the system keeps from renaming or removing the file: on Linux its attributes
+    // (immutable, append-only), on Windows its read-only attribute.
+    enum class lock { none, immutable_or_append_only, read_only } lock = lock::none;
+};
+
+// Takes an output's path; gives what the system tells of the file of that name, or nothing
+// when there is none. Throws FileFailure naming it when the system cannot tell.
+std::optional<output_name_status> output_name_status_at(const std::filesystem::path& target);
+
+// Takes the path of an existing regular file; gives the system's reason why it cannot be
+// renamed now (on Windows, a program holds it open without letting it be removed), or
+// nothing.
+std::optional<std::string> why_output_cannot_move(const std::filesystem::path& target);
+
 // Takes two paths and whether the file system has declined the no-replace rename; renames
 // the first to the second unless a file of the second name exists. Where that rename is
 // declined (some FUSE file systems), the flag is set and a plain rename made, then and for

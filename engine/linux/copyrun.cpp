@@ -1,7 +1,8 @@
-// The shared pipe and the write-behind of one run's copies on POSIX.
+// Linux mechanism only: the run's splice pipe, and its pieces sent towards the disk and flushed.
 #include "engine/copyrun.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ std::pair<int, int> copy_run_context::splice_pipe(const FileHandle& piece) {
     if (pipe_ends_[0] < 0) {
         if (::pipe2(pipe_ends_, O_CLOEXEC) != 0) {
             pipe_ends_[0] = pipe_ends_[1] = -1;
-            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
+            throw file_action_failure(piece.path(), file_action::copy_into, systemreason(errno));
         }
         // A larger pipe means fewer rounds; when it is refused, the default still works.
         ::fcntl(pipe_ends_[1], F_SETPIPE_SZ, pipe_round_bytes);

@@ -1,4 +1,4 @@
-// The type of a folder's file system on Linux, from statfs and /proc/self/mountinfo.
+// Linux mechanism only: a folder's file system type and whether it is mounted read-only.
 #include "engine/filesystemkind.h"
 
 #include "engine/filefailure.h"

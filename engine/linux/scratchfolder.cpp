@@ -1,8 +1,8 @@
-// The scratch folder of a run on POSIX: made and locked (flock), removed at any end, and the
-// renames, flushes and locks that its placement and recovery need.
+// Linux mechanism only: the scratch folder's making, lock, removal, renames and flushes.
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
+#include "engine/filehandle_system.h"
 #include "engine/scratchfolder_record.h"
 #include "engine/scratchfolder_system.h"
 
@@ -15,7 +15,6 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -142,11 +141,6 @@ void make_scratch_name(char* name) {
     name[text.size()] = '\0';
 }
 
-// Takes the status of two files; gives true when they are the same file.
-bool same_file_status(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
@@ -226,33 +220,25 @@ void ScratchFolder::mark(placement_stage stage) {
     }
 }
 
-bool check_output_name(const fs::path& target, const fs::path& source) {
+std::optional<output_name_status> output_name_status_at(const fs::path& target) {
     struct statx name {};
-    if (::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO, &name) !=
-        0) {
+    if (::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &name) != 0) {
         if (errno == ENOENT)
-            return false;
-        throw FileFailure(target, "cannot query: " + systemreason(errno));
+            return std::nullopt;
+        throw file_action_failure(target, file_action::query, systemreason(errno));
     }
-    // A source that is gone or cannot be queried cannot be written through this name; only a
-    // link needs its target's status besides its own.
-    struct stat from {
-    }, to{};
-    if (::stat(source.c_str(), &from) == 0) {
-        to.st_dev = makedev(name.stx_dev_major, name.stx_dev_minor);
-        to.st_ino = name.stx_ino;
-        if ((!S_ISLNK(name.stx_mode) || ::stat(target.c_str(), &to) == 0) &&
-            same_file_status(from, to))
-            throw FileFailure(target, "is the file being split");
-    }
-    if (S_ISLNK(name.stx_mode))
-        throw FileFailure(target, "is a symbolic link");
-    if (!S_ISREG(name.stx_mode))
-        throw FileFailure(target, "is not a regular file");
-    // Such a file can be neither renamed nor removed: found before anything moves.
+    output_name_status status;
+    status.kind = S_ISLNK(name.stx_mode)   ? output_name_status::kind::symbolic_link
+                  : S_ISREG(name.stx_mode) ? output_name_status::kind::regular_file
+                                           : output_name_status::kind::other;
     if (name.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
-        throw FileFailure(target, "cannot replace: the file is immutable or append-only");
-    return true;
+        status.lock = output_name_status::lock::immutable_or_append_only;
+    return status;
+}
+
+// A file that Linux lets this program open can be renamed, whoever holds it open.
+std::optional<std::string> why_output_cannot_move(const fs::path&) {
+    return std::nullopt;
 }
 
 std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to,

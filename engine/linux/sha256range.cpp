@@ -1,4 +1,4 @@
-// The SHA-256 of a file's byte ranges through libcrypto's own SHA-256 functions.
+// Linux mechanism only: positioned reads and libcrypto's SHA-256 of a file's byte ranges.
 #include "engine/sha256range.h"
 
 #include "engine/filefailure.h"

@@ -1,7 +1,8 @@
-// The pieces of one run's copies on Windows: kept open, then each flushed to the disk.
+// Win32 mechanism only: the run's pieces kept open, then each flushed to the disk.
 #include "engine/copyrun.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 
 #include <algorithm>
 #include <atomic>
@@ -58,8 +59,8 @@ void copy_run_context::flush_pieces() {
     }
     for (std::size_t i = 0; i < kept_.size(); ++i)
         if (errors[i] != ERROR_SUCCESS)
-            throw FileFailure(kept_[i].path(),
-                              "cannot write to the disk: " + windows_error_text(errors[i]));
+            throw file_action_failure(kept_[i].path(), file_action::flush,
+                                      windows_error_text(errors[i]));
     between_rounds();
     for (FileHandle& piece : kept_) {
         piece.close();

@@ -1,7 +1,7 @@
-// The type of a folder's volume on Windows, from GetVolumeInformationW.
+// Win32 mechanism only: a folder's volume type and whether it is read-only.
 #include "engine/filesystemkind.h"
 
-#include "engine/longpath_win32.h"
+#include "engine/win32/longpath.h"
 
 #include <windows.h>
 

@@ -1,12 +1,13 @@
-// The scratch folder of a run on Windows: CreateDirectoryW, entries forced to the disk with
-// FlushFileBuffers and renamed with MoveFileExW, every path in its long form; a named mutex
-// stands for its lock. A Windows program gets no SIGTERM; Exit and a run's end remove the
-// folder.
+// Win32 mechanism only: the scratch folder's making, lock, removal, renames and flushes.
+// Entries are forced to the disk with FlushFileBuffers and renamed with MoveFileExW, every path
+// in its long form; a named mutex stands for the lock. A Windows program gets no SIGTERM: Exit
+// and a run's end remove the folder.
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
-#include "engine/longpath_win32.h"
+#include "engine/filehandle_system.h"
 #include "engine/scratchfolder_system.h"
+#include "engine/win32/longpath.h"
 
 #include <algorithm>
 #include <iterator>
@@ -156,32 +157,33 @@ void ScratchFolder::mark(placement_stage stage) {
     slots[slot_].kept = stage == placement_stage::kept;
 }
 
-bool check_output_name(const fs::path& target, const fs::path& source) {
+std::optional<output_name_status> output_name_status_at(const fs::path& target) {
     const DWORD attributes = ::GetFileAttributesW(win32_long_path(target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return false;
-        throw lastfailure(target, "cannot query: ");
+            return std::nullopt;
+        throw file_action_failure(target, file_action::query, windows_error_text(error));
     }
-    if (same_file_at(source, target))
-        throw FileFailure(target, "is the file being split");
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        throw FileFailure(target, "is a symbolic link");
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw FileFailure(target, "is not a regular file");
-    // Found before anything moves: a read-only file cannot be removed once replaced, and one
-    // that a program holds open without delete sharing cannot be renamed.
+    output_name_status status;
+    status.kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT
+                      ? output_name_status::kind::symbolic_link
+                  : attributes & FILE_ATTRIBUTE_DIRECTORY ? output_name_status::kind::other
+                                                          : output_name_status::kind::regular_file;
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw FileFailure(target, "cannot replace: the file is read-only");
+        status.lock = output_name_status::lock::read_only;
+    return status;
+}
+
+std::optional<std::string> why_output_cannot_move(const fs::path& target) {
     const HANDLE opened =
         ::CreateFileW(win32_long_path(target).c_str(), DELETE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        throw lastfailure(target, "cannot replace: ");
+        return windows_error_text(::GetLastError());
     ::CloseHandle(opened);
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to, bool&) {

@@ -1,4 +1,4 @@
-// The SHA-256 of a byte range of an open file on Windows, through its own CNG (bcrypt).
+// Win32 mechanism only: positioned reads and CNG's SHA-256 of a file's byte ranges.
 #include "engine/sha256range.h"
 
 #include "engine/filefailure.h"
