@@ -26,6 +26,33 @@ std::optional<output_name_status> output_name_status_at(const std::filesystem::p
 // nothing.
 std::optional<std::string> why_output_cannot_move(const std::filesystem::path& target);
 
+// Gives the number of a free scratch slot (a run and a whole-file write may hold one each
+// at the same time), or -1 when every slot is taken.
+int free_scratch_slot();
+
+// Takes a free slot and the outputs' folder; holds the folder for the scratch folder made
+// there (on Windows nothing is held). Gives the system's reason when it cannot.
+std::optional<std::string> hold_outputs_folder(int slot, const std::filesystem::path& folder);
+
+// What came of one attempt to make a scratch folder, and the system's reason unless made.
+struct scratch_attempt {
+    enum class outcome { made, name_taken, failed } outcome = outcome::failed;
+    std::string reason;
+};
+
+// Takes a slot that holds its outputs' folder, that folder and a fresh name; makes the
+// scratch folder of that name there, locks it for as long as its run lasts and keeps it in
+// the slot. Nothing is left behind unless it is made.
+scratch_attempt make_scratch_folder(int slot, const std::filesystem::path& folder,
+                                    const std::string& name);
+
+// Takes a slot whose scratch folder could not be made; lets go of its outputs' folder.
+void let_go_of_outputs_folder(int slot);
+
+// Takes a slot whose scratch folder has been made; takes it into use: from now on the folder
+// is removed at any end of the program.
+void start_scratch_slot(int slot);
+
 // Takes two paths and whether the file system has declined the no-replace rename; renames
 // the first to the second unless a file of the second name exists. Where that rename is
 // declined (some FUSE file systems), the flag is set and a plain rename made, then and for

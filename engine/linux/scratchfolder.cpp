@@ -11,7 +11,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <random>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -121,59 +120,54 @@ void give_back_ending_signals() {
         ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
 }
 
-// Gives the index of a free slot, or the slot count when none is free.
-int free_scratch_slot() {
-    return static_cast<int>(std::find_if(std::begin(slots), std::end(slots),
-                                         [](const ScratchSlot& slot) { return !slot.active; }) -
-                            std::begin(slots));
-}
-
-// Takes a buffer of at least 18 bytes; writes a fresh folder name "vodadu-XXXXXX.tmp" there.
-void make_scratch_name(char* name) {
-    static std::mt19937 random{std::random_device{}()};
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
-    std::string text = "vodadu-";
-    for (int i = 0; i < 6; ++i)
-        text += letters[pick(random)];
-    text += ".tmp";
-    std::copy(text.begin(), text.end(), name);
-    name[text.size()] = '\0';
-}
-
 } // namespace
 
-ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
-    if (slot_ == static_cast<int>(std::size(slots)))
-        throw FileFailure(folder, "too many scratch folders at once");
-    ScratchSlot& slot = slots[slot_];
+int free_scratch_slot() {
+    const auto free = std::find_if(std::begin(slots), std::end(slots),
+                                   [](const ScratchSlot& slot) { return !slot.active; });
+    return free == std::end(slots) ? -1 : static_cast<int>(free - std::begin(slots));
+}
+
+std::optional<std::string> hold_outputs_folder(int number, const fs::path& folder) {
+    ScratchSlot& slot = slots[number];
     slot.parent = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (slot.parent < 0)
-        throw FileFailure(folder, "cannot open the folder: " + systemreason(errno));
-    int made = -1;
-    for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
-        make_scratch_name(slot.name);
-        made = ::mkdirat(slot.parent, slot.name, 0700);
-        if (made != 0 && errno != EEXIST)
-            break;
-    }
-    if (made == 0)
-        slot.self =
-            ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return systemreason(errno);
+    return std::nullopt;
+}
+
+scratch_attempt make_scratch_folder(int number, const fs::path&, const std::string& name) {
+    ScratchSlot& slot = slots[number];
+    name.copy(slot.name, sizeof slot.name - 1);
+    slot.name[std::min(name.size(), sizeof slot.name - 1)] = '\0';
+    if (::mkdirat(slot.parent, slot.name, 0700) != 0)
+        return {errno == EEXIST ? scratch_attempt::outcome::name_taken
+                                : scratch_attempt::outcome::failed,
+                systemreason(errno)};
+    slot.self = ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     // Held as long as the run lasts: a later run takes a folder that is free as ended.
     if (slot.self >= 0 && ::flock(slot.self, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
         ::close(slot.self);
         slot.self = -1;
+        errno = error;
     }
     if (slot.self < 0) {
         const int error = errno;
-        if (made == 0)
-            ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
-        ::close(slot.parent);
-        throw FileFailure(folder, "cannot make a scratch folder: " + systemreason(error));
+        ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
+        return {scratch_attempt::outcome::failed, systemreason(error)};
     }
-    path_ /= slot.name;
+    return {scratch_attempt::outcome::made, {}};
+}
+
+void let_go_of_outputs_folder(int number) {
+    ::close(slots[number].parent);
+    slots[number].parent = -1;
+}
+
+void start_scratch_slot(int number) {
+    ScratchSlot& slot = slots[number];
     slot.entries = 0;
     slot.stage = stage_none;
     const bool first = !any_slot_active();
@@ -260,7 +254,7 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
 
 void flush_file_data(const FileHandle& file, const fs::path& named) {
     if (::fdatasync(file.descriptor()) != 0)
-        throw FileFailure(named, "cannot write to the disk: " + systemreason(errno));
+        throw file_action_failure(named, file_action::flush, systemreason(errno));
 }
 
 std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {

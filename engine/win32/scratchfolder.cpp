@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,44 +104,37 @@ void empty_slot(scratch_slot& slot) {
     slot = scratch_slot{};
 }
 
-// Gives a fresh folder name "vodadu-XXXXXX.tmp".
-std::wstring scratchname() {
-    static std::mt19937 random{std::random_device{}()};
-    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<int> pick(0, int(std::size(letters)) - 2);
-    std::wstring name = L"vodadu-";
-    for (int i = 0; i < 6; ++i)
-        name += letters[pick(random)];
-    return name + L".tmp";
-}
-
-// Takes the failing action and the file; gives the failure with the last Windows error.
-FileFailure lastfailure(const fs::path& path, const char* action) {
-    return FileFailure(path, action + windows_error_text(::GetLastError()));
-}
-
 } // namespace
 
-ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
+int free_scratch_slot() {
     const auto free = std::find_if(std::begin(slots), std::end(slots),
                                    [](const scratch_slot& slot) { return slot.path.empty(); });
-    if (free == std::end(slots))
-        throw FileFailure(folder, "too many scratch folders at once");
-    slot_ = int(free - std::begin(slots));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path made = folder / scratchname();
-        if (::CreateDirectoryW(win32_long_path(made).c_str(), nullptr)) {
-            path_ = made;
-            free->path = made;
-            // Held as long as the run lasts, let go when its process ends however it ends.
-            free->lock = ::CreateMutexW(nullptr, TRUE, lock_name(made).c_str());
-            return;
-        }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    throw lastfailure(folder, "cannot make a scratch folder: ");
+    return free == std::end(slots) ? -1 : int(free - std::begin(slots));
 }
+
+// The folder is named by its path each time.
+std::optional<std::string> hold_outputs_folder(int, const fs::path&) {
+    return std::nullopt;
+}
+
+scratch_attempt make_scratch_folder(int number, const fs::path& folder, const std::string& name) {
+    const fs::path made = folder / name;
+    if (!::CreateDirectoryW(win32_long_path(made).c_str(), nullptr)) {
+        const DWORD error = ::GetLastError();
+        return {error == ERROR_ALREADY_EXISTS ? scratch_attempt::outcome::name_taken
+                                              : scratch_attempt::outcome::failed,
+                windows_error_text(error)};
+    }
+    scratch_slot& slot = slots[number];
+    slot.path = made;
+    // Held as long as the run lasts, let go when its process ends however it ends.
+    slot.lock = ::CreateMutexW(nullptr, TRUE, lock_name(made).c_str());
+    return {scratch_attempt::outcome::made, {}};
+}
+
+void let_go_of_outputs_folder(int) {}
+
+void start_scratch_slot(int) {}
 
 ScratchFolder::~ScratchFolder() {
     empty_slot(slots[slot_]);
@@ -195,7 +187,7 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
 
 void flush_file_data(const FileHandle& file, const fs::path& named) {
     if (!::FlushFileBuffers(HANDLE(file.native_file_handle())))
-        throw lastfailure(named, "cannot write to the disk: ");
+        throw file_action_failure(named, file_action::flush, windows_error_text(::GetLastError()));
 }
 
 std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
