@@ -53,6 +53,21 @@ void let_go_of_outputs_folder(int slot);
 // is removed at any end of the program.
 void start_scratch_slot(int slot);
 
+// Takes a slot in use and an entry number; notes that the entry may exist, for the removal
+// of the folder at any end.
+void note_scratch_entry(int slot, int number);
+
+// Takes a slot in use; removes its folder as far as its placement's stage allows (nothing
+// once it is kept for the next run) and frees the slot.
+void end_scratch_slot(int slot);
+// Does the same for every slot in use; safe to call at any time, and from a signal handler.
+void end_every_scratch_slot();
+
+// Gives false when no placement is moving files, as the system keeps the stages (true where
+// it keeps none): undo_placements_under_way is called only then, never from a signal's
+// handler, which waits for the placement to end.
+bool placement_may_be_moving();
+
 // Takes two paths and whether the file system has declined the no-replace rename; renames
 // the first to the second unless a file of the second name exists. Where that rename is
 // declined (some FUSE file systems), the flag is set and a plain rename made, then and for

@@ -87,7 +87,7 @@ void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
     kept_.push_back(std::move(piece));
 }
 
-void copy_run_context::flush_pieces() {
+void copy_run_context::force_kept_pieces_to_disk() {
     if (kept_.empty())
         return;
     // The bytes not yet sent go with the flush: one call for all rather than two a range.
@@ -100,13 +100,6 @@ void copy_run_context::flush_pieces() {
     const FileHandle& first = kept_.front();
     waiter().flush_file_system(first.descriptor(), first.path().parent_path());
     wait_for_disk(0);
-    // A close asks a FUSE file system's daemon to flush the file: 200 of them back to back
-    // kept an exFAT stick's run from pumping for 60 ms.
-    for (FileHandle& piece : kept_) {
-        piece.close();
-        between_rounds();
-    }
-    kept_.clear();
 }
 
 void copy_run_context::flush_names(const RunFolderLock& lock) {

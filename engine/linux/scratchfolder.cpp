@@ -176,17 +176,16 @@ void start_scratch_slot(int number) {
         take_ending_signals();
 }
 
-ScratchFolder::~ScratchFolder() {
-    empty_scratch_slot(slots[slot_]);
+void end_scratch_slot(int number) {
+    empty_scratch_slot(slots[number]);
     if (!any_slot_active())
         give_back_ending_signals();
 }
 
-fs::path ScratchFolder::entry(int number) {
-    ScratchSlot& slot = slots[slot_];
-    if (slot.entries < number + 1)
-        slot.entries = number + 1;
-    return path_ / std::to_string(number);
+void note_scratch_entry(int number, int entry) {
+    ScratchSlot& slot = slots[number];
+    if (slot.entries < entry + 1)
+        slot.entries = entry + 1;
 }
 
 void ScratchFolder::mark(placement_stage stage) {
@@ -271,10 +270,11 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
     });
 }
 
-void remove_scratch_folders() {
-    // Never from a signal's handler, which waits for the placement to end.
-    if (any_slot_moving())
-        ScratchFolder::undo_placements_under_way();
+bool placement_may_be_moving() {
+    return any_slot_moving();
+}
+
+void end_every_scratch_slot() {
     for (ScratchSlot& slot : slots)
         empty_scratch_slot(slot);
 }

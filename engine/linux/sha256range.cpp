@@ -2,8 +2,9 @@
 #include "engine/sha256range.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
+#include "engine/sha256range_system.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 // The digest is made with SHA256_Init and its kin, which OpenSSL 3 keeps though it marks them
@@ -13,6 +14,10 @@
 #include <openssl/err.h>
 #include <openssl/sha.h>
 
+struct sha256_context {
+    SHA256_CTX hash;
+};
+
 namespace {
 
 // Takes the file being hashed; gives the failure of libcrypto with its own reason.
@@ -20,56 +25,41 @@ FileFailure digest_failure_of(const FileHandle& file) {
     char reason[256] = "unknown reason";
     if (const unsigned long code = ERR_get_error(); code != 0)
         ERR_error_string_n(code, reason, sizeof reason);
-    return FileFailure(file.path(), std::string("cannot compute SHA-256: ") + reason);
-}
-
-// Takes a digest; gives it as lower-case hex digits.
-std::string hex_digits_of(const unsigned char* digest, unsigned int length) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += digits[digest[i] >> 4];
-        text += digits[digest[i] & 0x0F];
-    }
-    return text;
+    return file_action_failure(file.path(), file_action::hash, reason);
 }
 
 } // namespace
+
+sha256_state::sha256_state(const FileHandle& file)
+    : file_(file), context_(std::make_unique<sha256_context>()) {
+    if (SHA256_Init(&context_->hash) != 1)
+        throw digest_failure_of(file_);
+}
+
+sha256_state::~sha256_state() = default;
+
+void sha256_state::add(const char* bytes, std::size_t count) {
+    if (SHA256_Update(&context_->hash, bytes, count) != 1)
+        throw digest_failure_of(file_);
+}
+
+std::array<unsigned char, 32> sha256_state::finish() {
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest;
+    if (SHA256_Final(digest.data(), &context_->hash) != 1)
+        throw digest_failure_of(file_);
+    return digest;
+}
 
 range_hasher::range_hasher(const FileHandle& file) : file_(file) {}
 
 range_hasher::~range_hasher() = default;
 
-std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
-                            std::span<char> buffer, const std::atomic<bool>& stop) {
-    return range_hasher(file).digest_of(offset, count, buffer, stop);
-}
-
-std::string range_hasher::digest_of(std::int64_t offset, std::int64_t count, std::span<char> buffer,
-                                    const std::atomic<bool>& stop) {
-    const FileHandle& file = file_;
-    SHA256_CTX context;
-    if (SHA256_Init(&context) != 1)
-        throw digest_failure_of(file);
-    while (count > 0) {
-        if (stop.load(std::memory_order_relaxed))
-            return {};
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
-        const ssize_t got = ::pread(file.descriptor(), buffer.data(), wanted, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw FileFailure(file.path(), "cannot read: " + systemreason(errno));
-        if (got == 0)
-            throw endsearly(file.path());
-        if (SHA256_Update(&context, buffer.data(), static_cast<std::size_t>(got)) != 1)
-            throw digest_failure_of(file);
-        offset += got;
-        count -= got;
+std::size_t range_hasher::read_at(std::int64_t offset, char* buffer, std::size_t count) const {
+    for (;;) {
+        const ssize_t got = ::pread(file_.descriptor(), buffer, count, offset);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw file_action_failure(file_.path(), file_action::read, systemreason(errno));
     }
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    if (SHA256_Final(digest, &context) != 1)
-        throw digest_failure_of(file);
-    return hex_digits_of(digest, SHA256_DIGEST_LENGTH);
 }

@@ -36,7 +36,7 @@ void copy_run_context::keep_piece(FileHandle piece, std::int64_t) {
 // themselves through (MOVEFILE_WRITE_THROUGH), and every file is on the disk before them.
 void copy_run_context::flush_names(const RunFolderLock&) {}
 
-void copy_run_context::flush_pieces() {
+void copy_run_context::force_kept_pieces_to_disk() {
     // Windows has no flush of a whole file system to a program without the right to open
     // its volume, so every piece is flushed on its own. One flush after another cost a
     // 20 KB split in 200 pieces a third of its time under Wine, each waiting for the disk
@@ -62,9 +62,4 @@ void copy_run_context::flush_pieces() {
             throw file_action_failure(kept_[i].path(), file_action::flush,
                                       windows_error_text(errors[i]));
     between_rounds();
-    for (FileHandle& piece : kept_) {
-        piece.close();
-        between_rounds();
-    }
-    kept_.clear();
 }

@@ -136,13 +136,12 @@ void let_go_of_outputs_folder(int) {}
 
 void start_scratch_slot(int) {}
 
-ScratchFolder::~ScratchFolder() {
-    empty_slot(slots[slot_]);
+void end_scratch_slot(int number) {
+    empty_slot(slots[number]);
 }
 
-fs::path ScratchFolder::entry(int number) {
-    return path_ / std::to_string(number);
-}
+// The folder is removed by what it holds: no entry needs noting.
+void note_scratch_entry(int, int) {}
 
 // Windows ends a program with no signal to wait for: only what stays for the next run counts.
 void ScratchFolder::mark(placement_stage stage) {
@@ -199,8 +198,12 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
     return std::make_shared<int>(0);
 }
 
-void remove_scratch_folders() {
-    ScratchFolder::undo_placements_under_way();
+// Windows keeps no stages; undo_placements_under_way looks at each placement itself.
+bool placement_may_be_moving() {
+    return true;
+}
+
+void end_every_scratch_slot() {
     for (scratch_slot& slot : slots)
         empty_slot(slot);
 }

@@ -1,5 +1,5 @@
-// The making of a scratch folder, alike on every system: its name, the order of the steps and
-// their failure texts over the system's slots (linux/scratchfolder.cpp, win32/...).
+// A scratch folder's making, entries and end, alike on every system: its name, the order of
+// the steps and their failure texts, over the system's slots (linux/ or win32/scratchfolder.cpp).
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle_system.h"
@@ -44,4 +44,19 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free
     }
     path_ /= name;
     start_scratch_slot(slot_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    end_scratch_slot(slot_);
+}
+
+fs::path ScratchFolder::entry(int number) {
+    note_scratch_entry(slot_, number);
+    return path_ / std::to_string(number);
+}
+
+void remove_scratch_folders() {
+    if (placement_may_be_moving())
+        ScratchFolder::undo_placements_under_way();
+    end_every_scratch_slot();
 }
