@@ -44,6 +44,8 @@ const char* failure_words(file_action action) {
         return "cannot open the folder: ";
     case file_action::make_scratch_folder:
         return "cannot make a scratch folder: ";
+    case file_action::make_executable:
+        return "cannot make executable: ";
     case file_action::replace:
         return "cannot replace: ";
     case file_action::hash:

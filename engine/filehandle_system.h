@@ -10,8 +10,8 @@
 
 // What a system's call failed to do: open, query, read, write, seek, close, empty a file or
 // reserve its space; copy into it in the kernel; force a file, or the pieces' file system,
-// to the disk; open a folder; make a scratch folder; rename or remove an output that is to
-// be replaced; compute a SHA-256.
+// to the disk; open a folder; make a scratch folder; make a file executable; rename or
+// remove an output that is to be replaced; compute a SHA-256.
 enum class file_action {
     open,
     query,
@@ -26,6 +26,7 @@ enum class file_action {
     flush_file_system,
     open_folder,
     make_scratch_folder,
+    make_executable,
     replace,
     hash,
 };

@@ -1,5 +1,5 @@
-// What the scratch folder's placement and recovery need of the operating system; each
-// system's scratch folder file gives it.
+// What the scratch folder's making, placement and recovery need of the operating system; each
+// system's scratchfolder.cpp gives it.
 #pragma once
 
 #include "engine/filehandle.h"
