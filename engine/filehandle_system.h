@@ -1,5 +1,6 @@
-// What the file layer's rules (filehandle.cpp) need of the operating system; each system's
-// file layer gives it, and words its failures with file_action_failure.
+// What the file layer's rules (filehandle.cpp) need of the operating system, which each
+// system's filehandle.cpp gives; and the words of a failed system call (file_action), with
+// which every system file words its failures.
 #pragma once
 
 #include "engine/filehandle.h"
