@@ -1,4 +1,5 @@
-// The paced event pump of one run's copies, alike on every system.
+// The paced event pump of one run's copies and the order of its final flush, alike on every
+// system.
 #include "engine/copyrun.h"
 
 copy_run_context::copy_run_context(std::function<void()> pump)
@@ -14,6 +15,17 @@ void copy_run_context::pump_events() {
     if (pump_)
         pump_();
     last_pump_ = std::chrono::steady_clock::now();
+}
+
+void copy_run_context::flush_pieces() {
+    force_kept_pieces_to_disk();
+    // A close asks a FUSE file system's daemon to flush the file: 200 of them back to back
+    // kept an exFAT stick's run from pumping for 60 ms.
+    for (FileHandle& piece : kept_) {
+        piece.close();
+        between_rounds();
+    }
+    kept_.clear();
 }
 
 void copy_run_context::between_rounds() {

@@ -4,7 +4,7 @@
 
 #include "engine/filehandle.h"
 #ifndef _WIN32
-#include "engine/writeback.h"
+#include "engine/linux/writeback.h"
 #endif
 
 #include <chrono>
@@ -85,6 +85,10 @@ public:
     void flush_pieces();
 
 private:
+    // Forces every kept file to the disk, pumping meanwhile (given by each system). Throws
+    // FileFailure as flush_pieces does.
+    void force_kept_pieces_to_disk();
+
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
     std::optional<open_file_status> source_status_;

@@ -1,5 +1,5 @@
 // The file layer's rules, alike on every system: every check, its order and its failure
-// texts; the system's calls are in filehandle_linux.cpp and filehandle_win32.cpp.
+// texts; the system's calls are in linux/filehandle.cpp and win32/filehandle.cpp.
 #include "engine/filehandle.h"
 
 #include "engine/filehandle_system.h"
@@ -34,15 +34,35 @@ const char* failure_words(file_action action) {
         return "cannot empty: ";
     case file_action::reserve_space:
         return "cannot reserve space: ";
+    case file_action::copy_into:
+        return "cannot copy into: ";
+    case file_action::flush:
+        return "cannot write to the disk: ";
+    case file_action::flush_file_system:
+        return "cannot write the pieces to the disk: ";
+    case file_action::open_folder:
+        return "cannot open the folder: ";
+    case file_action::make_scratch_folder:
+        return "cannot make a scratch folder: ";
+    case file_action::make_executable:
+        return "cannot make executable: ";
+    case file_action::replace:
+        return "cannot replace: ";
+    case file_action::hash:
+        return "cannot compute SHA-256: ";
     }
     __builtin_unreachable();
 }
 
 } // namespace
 
+std::string file_action_reason(file_action action, const std::string& reason) {
+    return failure_words(action) + reason;
+}
+
 FileFailure file_action_failure(const fs::path& path, file_action action,
                                 const std::string& reason) {
-    return FileFailure(path, failure_words(action) + reason);
+    return FileFailure(path, file_action_reason(action, reason));
 }
 
 FileFailure endsearly(const fs::path& source) {

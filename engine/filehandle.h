@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 #ifdef _WIN32
-#include "engine/filestatus_win32.h"
+#include "engine/win32/filestatus.h"
 #else
 #include <sys/stat.h>
 using open_file_status = struct stat;

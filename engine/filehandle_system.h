@@ -1,5 +1,6 @@
-// What the file layer's rules (filehandle.cpp) need of the operating system; each system's
-// file layer gives it, and words its failures with file_action_failure.
+// What the file layer's rules (filehandle.cpp) need of the operating system, which each
+// system's filehandle.cpp gives; and the words of a failed system call (file_action), with
+// which every system file words its failures.
 #pragma once
 
 #include "engine/filehandle.h"
@@ -8,8 +9,31 @@
 #include <optional>
 #include <string>
 
-// What a file layer's call failed to do.
-enum class file_action { open, query, read, write, seek, close, empty, reserve_space };
+// What a system's call failed to do: open, query, read, write, seek, close, empty a file or
+// reserve its space; copy into it in the kernel; force a file, or the pieces' file system,
+// to the disk; open a folder; make a scratch folder; make a file executable; rename or
+// remove an output that is to be replaced; compute a SHA-256.
+enum class file_action {
+    open,
+    query,
+    read,
+    write,
+    seek,
+    close,
+    empty,
+    reserve_space,
+    copy_into,
+    flush,
+    flush_file_system,
+    open_folder,
+    make_scratch_folder,
+    make_executable,
+    replace,
+    hash,
+};
+
+// Takes the call that failed and the system's reason; gives the reason the user is told.
+std::string file_action_reason(file_action action, const std::string& reason);
 
 // Takes a file, the call that failed on it and the system's reason; gives the failure.
 FileFailure file_action_failure(const std::filesystem::path& path, file_action action,

@@ -1,5 +1,8 @@
-// The file system types that hold no file of 4 GiB or more, and those that no driver writes.
+// The file system types that hold no file of 4 GiB or more, those that no driver writes, and
+// the order of the checks on whether a folder takes new files.
 #include "engine/filesystemkind.h"
+
+#include "engine/filesystemkind_system.h"
 
 #include <algorithm>
 #include <array>
@@ -32,4 +35,13 @@ bool is_read_only_type(std::string_view type) {
     constexpr std::array<std::string_view, 8> read_only_types = {
         "squashfs", "squashfuse", "iso9660", "fuseiso", "erofs", "cramfs", "romfs", "cdfs"};
     return type_among(type, read_only_types);
+}
+
+std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {
+    if (std::optional<std::string> refused = why_system_refuses_new_files(folder))
+        return refused;
+    // squashfuse mounts its image as if it could be written, and refuses every new file.
+    if (is_read_only_type(file_system_type_of(folder)))
+        return read_only_medium_reason();
+    return std::nullopt;
 }

@@ -29,6 +29,10 @@ public:
                           const std::atomic<bool>& stop);
 
 private:
+    // Takes a 0-based offset and a buffer; reads up to count bytes there, giving how many (0
+    // at the file's end; given by each system). Throws FileFailure naming the file.
+    std::size_t read_at(std::int64_t offset, char* buffer, std::size_t count) const;
+
     const FileHandle& file_;
 #ifdef _WIN32
     void* own_;

@@ -3,12 +3,12 @@
 // run's scratch folder, its folder lock and its check that the source stayed the same.
 #include "engine/filehandle.h"
 #include "engine/freespace.h"
-#include "engine/longpath_win32.h"
 #include "engine/scratchfolder.h"
 #include "engine/sha256range.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
 #include "engine/utf8path.h"
+#include "engine/win32/longpath.h"
 #include "support/files.h"
 #include "support/pumpgaps.h"
 #include "support/tempfoldertest.h"

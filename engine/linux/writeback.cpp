@@ -1,7 +1,8 @@
-// The write-back waiter's thread and its jobs.
-#include "engine/writeback.h"
+// Linux mechanism only: the thread that waits for byte ranges and flushes to reach the disk.
+#include "engine/linux/writeback.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,18 +146,18 @@ bool write_back_waiter::on_fuse(int descriptor) {
 std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {
     if (job.length == flush_file_system_job) {
         if (::syncfs(job.descriptor) != 0)
-            return "cannot write the pieces to the disk: " + systemreason(errno);
+            return file_action_reason(file_action::flush_file_system, systemreason(errno));
         return std::nullopt;
     }
     if (job.length == flush_file_job) {
         if (::fsync(job.descriptor) != 0 && errno != EINVAL)
-            return "cannot write to the disk: " + systemreason(errno);
+            return file_action_reason(file_action::flush, systemreason(errno));
         return std::nullopt;
     }
     const unsigned flags =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
     if (::sync_file_range(job.descriptor, job.offset, job.length, flags) != 0 &&
         !range_write_not_offered(errno))
-        return "cannot write to the disk: " + systemreason(errno);
+        return file_action_reason(file_action::flush, systemreason(errno));
     return std::nullopt;
 }

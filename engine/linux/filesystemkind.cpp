@@ -1,7 +1,8 @@
-// The type of a folder's file system on Linux, from statfs and /proc/self/mountinfo.
+// Linux mechanism only: a folder's file system type and whether it is mounted read-only.
 #include "engine/filesystemkind.h"
 
 #include "engine/filefailure.h"
+#include "engine/filesystemkind_system.h"
 
 #include <cerrno>
 #include <fstream>
@@ -49,16 +50,17 @@ std::string file_system_type_of(const std::filesystem::path& folder) {
     return mounted;
 }
 
-std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {
+std::optional<std::string> why_system_refuses_new_files(const std::filesystem::path& folder) {
     // A new name needs both: write to add it, search to open it.
     if (::access(folder.c_str(), W_OK | X_OK) != 0 &&
         (errno == EROFS || errno == EACCES || errno == EPERM))
         return systemreason(errno);
     struct statvfs system {};
     if (::statvfs(folder.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0)
-        return systemreason(EROFS);
-    // squashfuse mounts its image as if it could be written, and refuses every new file.
-    if (is_read_only_type(file_system_type_of(folder)))
-        return systemreason(EROFS);
+        return read_only_medium_reason();
     return std::nullopt;
+}
+
+std::string read_only_medium_reason() {
+    return systemreason(EROFS);
 }

@@ -1,4 +1,4 @@
-// Only the file layer's Linux calls go here; its checks, their order and texts: filehandle.cpp.
+// Linux mechanism only: open, read, write, status, identity, truncate, folder lock, name length.
 #include "engine/filehandle.h"
 
 #include "engine/filefailure.h"

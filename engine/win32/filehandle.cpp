@@ -1,9 +1,9 @@
-// Only the file layer's Win32 calls go here; its checks, their order and texts: filehandle.cpp.
+// Win32 mechanism only: open, read, write, status, identity, truncate, folder lock, name length.
 #include "engine/filehandle.h"
 
 #include "engine/filefailure.h"
 #include "engine/filehandle_system.h"
-#include "engine/longpath_win32.h"
+#include "engine/win32/longpath.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
-// The scratch folder of a run on POSIX: made and locked (flock), removed at any end, and the
-// renames, flushes and locks that its placement and recovery need.
+// Linux mechanism only: the scratch folder's making, lock, removal, renames and flushes.
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
+#include "engine/filehandle_system.h"
 #include "engine/scratchfolder_record.h"
 #include "engine/scratchfolder_system.h"
 
@@ -11,11 +11,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <random>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -122,64 +120,54 @@ void give_back_ending_signals() {
         ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
 }
 
-// Gives the index of a free slot, or the slot count when none is free.
-int free_scratch_slot() {
-    return static_cast<int>(std::find_if(std::begin(slots), std::end(slots),
-                                         [](const ScratchSlot& slot) { return !slot.active; }) -
-                            std::begin(slots));
-}
-
-// Takes a buffer of at least 18 bytes; writes a fresh folder name "vodadu-XXXXXX.tmp" there.
-void make_scratch_name(char* name) {
-    static std::mt19937 random{std::random_device{}()};
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
-    std::string text = "vodadu-";
-    for (int i = 0; i < 6; ++i)
-        text += letters[pick(random)];
-    text += ".tmp";
-    std::copy(text.begin(), text.end(), name);
-    name[text.size()] = '\0';
-}
-
-// Takes the status of two files; gives true when they are the same file.
-bool same_file_status(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
-ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
-    if (slot_ == static_cast<int>(std::size(slots)))
-        throw FileFailure(folder, "too many scratch folders at once");
-    ScratchSlot& slot = slots[slot_];
+int free_scratch_slot() {
+    const auto free = std::find_if(std::begin(slots), std::end(slots),
+                                   [](const ScratchSlot& slot) { return !slot.active; });
+    return free == std::end(slots) ? -1 : static_cast<int>(free - std::begin(slots));
+}
+
+std::optional<std::string> hold_outputs_folder(int number, const fs::path& folder) {
+    ScratchSlot& slot = slots[number];
     slot.parent = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (slot.parent < 0)
-        throw FileFailure(folder, "cannot open the folder: " + systemreason(errno));
-    int made = -1;
-    for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
-        make_scratch_name(slot.name);
-        made = ::mkdirat(slot.parent, slot.name, 0700);
-        if (made != 0 && errno != EEXIST)
-            break;
-    }
-    if (made == 0)
-        slot.self =
-            ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return systemreason(errno);
+    return std::nullopt;
+}
+
+scratch_attempt make_scratch_folder(int number, const fs::path&, const std::string& name) {
+    ScratchSlot& slot = slots[number];
+    name.copy(slot.name, sizeof slot.name - 1);
+    slot.name[std::min(name.size(), sizeof slot.name - 1)] = '\0';
+    if (::mkdirat(slot.parent, slot.name, 0700) != 0)
+        return {errno == EEXIST ? scratch_attempt::outcome::name_taken
+                                : scratch_attempt::outcome::failed,
+                systemreason(errno)};
+    slot.self = ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     // Held as long as the run lasts: a later run takes a folder that is free as ended.
     if (slot.self >= 0 && ::flock(slot.self, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
         ::close(slot.self);
         slot.self = -1;
+        errno = error;
     }
     if (slot.self < 0) {
         const int error = errno;
-        if (made == 0)
-            ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
-        ::close(slot.parent);
-        throw FileFailure(folder, "cannot make a scratch folder: " + systemreason(error));
+        ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
+        return {scratch_attempt::outcome::failed, systemreason(error)};
     }
-    path_ /= slot.name;
+    return {scratch_attempt::outcome::made, {}};
+}
+
+void let_go_of_outputs_folder(int number) {
+    ::close(slots[number].parent);
+    slots[number].parent = -1;
+}
+
+void start_scratch_slot(int number) {
+    ScratchSlot& slot = slots[number];
     slot.entries = 0;
     slot.stage = stage_none;
     const bool first = !any_slot_active();
@@ -188,17 +176,16 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free
         take_ending_signals();
 }
 
-ScratchFolder::~ScratchFolder() {
-    empty_scratch_slot(slots[slot_]);
+void end_scratch_slot(int number) {
+    empty_scratch_slot(slots[number]);
     if (!any_slot_active())
         give_back_ending_signals();
 }
 
-fs::path ScratchFolder::entry(int number) {
-    ScratchSlot& slot = slots[slot_];
-    if (slot.entries < number + 1)
-        slot.entries = number + 1;
-    return path_ / std::to_string(number);
+void note_scratch_entry(int number, int entry) {
+    ScratchSlot& slot = slots[number];
+    if (slot.entries < entry + 1)
+        slot.entries = entry + 1;
 }
 
 void ScratchFolder::mark(placement_stage stage) {
@@ -226,33 +213,25 @@ void ScratchFolder::mark(placement_stage stage) {
     }
 }
 
-bool check_output_name(const fs::path& target, const fs::path& source) {
+std::optional<output_name_status> output_name_status_at(const fs::path& target) {
     struct statx name {};
-    if (::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO, &name) !=
-        0) {
+    if (::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &name) != 0) {
         if (errno == ENOENT)
-            return false;
-        throw FileFailure(target, "cannot query: " + systemreason(errno));
+            return std::nullopt;
+        throw file_action_failure(target, file_action::query, systemreason(errno));
     }
-    // A source that is gone or cannot be queried cannot be written through this name; only a
-    // link needs its target's status besides its own.
-    struct stat from {
-    }, to{};
-    if (::stat(source.c_str(), &from) == 0) {
-        to.st_dev = makedev(name.stx_dev_major, name.stx_dev_minor);
-        to.st_ino = name.stx_ino;
-        if ((!S_ISLNK(name.stx_mode) || ::stat(target.c_str(), &to) == 0) &&
-            same_file_status(from, to))
-            throw FileFailure(target, "is the file being split");
-    }
-    if (S_ISLNK(name.stx_mode))
-        throw FileFailure(target, "is a symbolic link");
-    if (!S_ISREG(name.stx_mode))
-        throw FileFailure(target, "is not a regular file");
-    // Such a file can be neither renamed nor removed: found before anything moves.
+    output_name_status status;
+    status.kind = S_ISLNK(name.stx_mode)   ? output_name_status::kind::symbolic_link
+                  : S_ISREG(name.stx_mode) ? output_name_status::kind::regular_file
+                                           : output_name_status::kind::other;
     if (name.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
-        throw FileFailure(target, "cannot replace: the file is immutable or append-only");
-    return true;
+        status.lock = output_name_status::lock::immutable_or_append_only;
+    return status;
+}
+
+// A file that Linux lets this program open can be renamed, whoever holds it open.
+std::optional<std::string> why_output_cannot_move(const fs::path&) {
+    return std::nullopt;
 }
 
 std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to,
@@ -274,7 +253,7 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
 
 void flush_file_data(const FileHandle& file, const fs::path& named) {
     if (::fdatasync(file.descriptor()) != 0)
-        throw FileFailure(named, "cannot write to the disk: " + systemreason(errno));
+        throw file_action_failure(named, file_action::flush, systemreason(errno));
 }
 
 std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
@@ -291,10 +270,11 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
     });
 }
 
-void remove_scratch_folders() {
-    // Never from a signal's handler, which waits for the placement to end.
-    if (any_slot_moving())
-        ScratchFolder::undo_placements_under_way();
+bool placement_may_be_moving() {
+    return any_slot_moving();
+}
+
+void end_every_scratch_slot() {
     for (ScratchSlot& slot : slots)
         empty_scratch_slot(slot);
 }

@@ -1,4 +1,4 @@
-// The one form in which the Win32 file layer hands paths to Windows: the long form.
+// Win32 mechanism only: the long form in which the file layer hands paths to Windows.
 #pragma once
 
 #include <filesystem>

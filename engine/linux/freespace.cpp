@@ -1,4 +1,4 @@
-// The free space of a folder's file system on POSIX, from statvfs.
+// Linux mechanism only: a folder's free space and allocation unit, from statvfs.
 #include "engine/freespace.h"
 
 #include "engine/filesystemkind.h"

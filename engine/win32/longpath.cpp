@@ -1,5 +1,5 @@
-// The long form of a path for the Win32 file calls.
-#include "engine/longpath_win32.h"
+// Win32 mechanism only: the long form of a path for the Win32 file calls.
+#include "engine/win32/longpath.h"
 
 #include <string_view>
 #include <windows.h>

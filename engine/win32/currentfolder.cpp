@@ -1,14 +1,11 @@
-// The current folder from the system, whatever its length.
+// Win32 mechanism only: the current folder, asked of the system with room for any length.
 #include "engine/currentfolder.h"
 
-#ifdef _WIN32
 #include <string>
 #include <windows.h>
-#endif
 
 std::filesystem::path current_folder(std::error_code& error) {
     error.clear();
-#ifdef _WIN32
     std::wstring folder(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = ::GetCurrentDirectoryW(DWORD(folder.size()), folder.data());
@@ -23,7 +20,4 @@ std::filesystem::path current_folder(std::error_code& error) {
         }
         folder.resize(length);
     }
-#else
-    return std::filesystem::current_path(error);
-#endif
 }

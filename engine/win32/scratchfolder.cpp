@@ -1,16 +1,16 @@
-// The scratch folder of a run on Windows: CreateDirectoryW, entries forced to the disk with
-// FlushFileBuffers and renamed with MoveFileExW, every path in its long form; a named mutex
-// stands for its lock. A Windows program gets no SIGTERM; Exit and a run's end remove the
-// folder.
+// Win32 mechanism only: the scratch folder's making, lock, removal, renames and flushes.
+// Entries are forced to the disk with FlushFileBuffers and renamed with MoveFileExW, every path
+// in its long form; a named mutex stands for the lock. A Windows program gets no SIGTERM: Exit
+// and a run's end remove the folder.
 #include "engine/scratchfolder.h"
 
 #include "engine/filehandle.h"
-#include "engine/longpath_win32.h"
+#include "engine/filehandle_system.h"
 #include "engine/scratchfolder_system.h"
+#include "engine/win32/longpath.h"
 
 #include <algorithm>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,84 +104,77 @@ void empty_slot(scratch_slot& slot) {
     slot = scratch_slot{};
 }
 
-// Gives a fresh folder name "vodadu-XXXXXX.tmp".
-std::wstring scratchname() {
-    static std::mt19937 random{std::random_device{}()};
-    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<int> pick(0, int(std::size(letters)) - 2);
-    std::wstring name = L"vodadu-";
-    for (int i = 0; i < 6; ++i)
-        name += letters[pick(random)];
-    return name + L".tmp";
-}
-
-// Takes the failing action and the file; gives the failure with the last Windows error.
-FileFailure lastfailure(const fs::path& path, const char* action) {
-    return FileFailure(path, action + windows_error_text(::GetLastError()));
-}
-
 } // namespace
 
-ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder) {
+int free_scratch_slot() {
     const auto free = std::find_if(std::begin(slots), std::end(slots),
                                    [](const scratch_slot& slot) { return slot.path.empty(); });
-    if (free == std::end(slots))
-        throw FileFailure(folder, "too many scratch folders at once");
-    slot_ = int(free - std::begin(slots));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path made = folder / scratchname();
-        if (::CreateDirectoryW(win32_long_path(made).c_str(), nullptr)) {
-            path_ = made;
-            free->path = made;
-            // Held as long as the run lasts, let go when its process ends however it ends.
-            free->lock = ::CreateMutexW(nullptr, TRUE, lock_name(made).c_str());
-            return;
-        }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
+    return free == std::end(slots) ? -1 : int(free - std::begin(slots));
+}
+
+// The folder is named by its path each time.
+std::optional<std::string> hold_outputs_folder(int, const fs::path&) {
+    return std::nullopt;
+}
+
+scratch_attempt make_scratch_folder(int number, const fs::path& folder, const std::string& name) {
+    const fs::path made = folder / name;
+    if (!::CreateDirectoryW(win32_long_path(made).c_str(), nullptr)) {
+        const DWORD error = ::GetLastError();
+        return {error == ERROR_ALREADY_EXISTS ? scratch_attempt::outcome::name_taken
+                                              : scratch_attempt::outcome::failed,
+                windows_error_text(error)};
     }
-    throw lastfailure(folder, "cannot make a scratch folder: ");
+    scratch_slot& slot = slots[number];
+    slot.path = made;
+    // Held as long as the run lasts, let go when its process ends however it ends.
+    slot.lock = ::CreateMutexW(nullptr, TRUE, lock_name(made).c_str());
+    return {scratch_attempt::outcome::made, {}};
 }
 
-ScratchFolder::~ScratchFolder() {
-    empty_slot(slots[slot_]);
+void let_go_of_outputs_folder(int) {}
+
+void start_scratch_slot(int) {}
+
+void end_scratch_slot(int number) {
+    empty_slot(slots[number]);
 }
 
-fs::path ScratchFolder::entry(int number) {
-    return path_ / std::to_string(number);
-}
+// The folder is removed by what it holds: no entry needs noting.
+void note_scratch_entry(int, int) {}
 
 // Windows ends a program with no signal to wait for: only what stays for the next run counts.
 void ScratchFolder::mark(placement_stage stage) {
     slots[slot_].kept = stage == placement_stage::kept;
 }
 
-bool check_output_name(const fs::path& target, const fs::path& source) {
+std::optional<output_name_status> output_name_status_at(const fs::path& target) {
     const DWORD attributes = ::GetFileAttributesW(win32_long_path(target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return false;
-        throw lastfailure(target, "cannot query: ");
+            return std::nullopt;
+        throw file_action_failure(target, file_action::query, windows_error_text(error));
     }
-    if (same_file_at(source, target))
-        throw FileFailure(target, "is the file being split");
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        throw FileFailure(target, "is a symbolic link");
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw FileFailure(target, "is not a regular file");
-    // Found before anything moves: a read-only file cannot be removed once replaced, and one
-    // that a program holds open without delete sharing cannot be renamed.
+    output_name_status status;
+    status.kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT
+                      ? output_name_status::kind::symbolic_link
+                  : attributes & FILE_ATTRIBUTE_DIRECTORY ? output_name_status::kind::other
+                                                          : output_name_status::kind::regular_file;
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw FileFailure(target, "cannot replace: the file is read-only");
+        status.lock = output_name_status::lock::read_only;
+    return status;
+}
+
+std::optional<std::string> why_output_cannot_move(const fs::path& target) {
     const HANDLE opened =
         ::CreateFileW(win32_long_path(target).c_str(), DELETE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        throw lastfailure(target, "cannot replace: ");
+        return windows_error_text(::GetLastError());
     ::CloseHandle(opened);
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::string> move_without_replacing(const fs::path& from, const fs::path& to, bool&) {
@@ -193,7 +186,7 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
 
 void flush_file_data(const FileHandle& file, const fs::path& named) {
     if (!::FlushFileBuffers(HANDLE(file.native_file_handle())))
-        throw lastfailure(named, "cannot write to the disk: ");
+        throw file_action_failure(named, file_action::flush, windows_error_text(::GetLastError()));
 }
 
 std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
@@ -205,8 +198,12 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
     return std::make_shared<int>(0);
 }
 
-void remove_scratch_folders() {
-    ScratchFolder::undo_placements_under_way();
+// Windows keeps no stages; undo_placements_under_way looks at each placement itself.
+bool placement_may_be_moving() {
+    return true;
+}
+
+void end_every_scratch_slot() {
     for (scratch_slot& slot : slots)
         empty_slot(slot);
 }

@@ -1,7 +1,8 @@
-// The pieces of one run's copies on Windows: kept open, then each flushed to the disk.
+// Win32 mechanism only: the run's pieces kept open, then each flushed to the disk.
 #include "engine/copyrun.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,7 +36,7 @@ void copy_run_context::keep_piece(FileHandle piece, std::int64_t) {
 // themselves through (MOVEFILE_WRITE_THROUGH), and every file is on the disk before them.
 void copy_run_context::flush_names(const RunFolderLock&) {}
 
-void copy_run_context::flush_pieces() {
+void copy_run_context::force_kept_pieces_to_disk() {
     // Windows has no flush of a whole file system to a program without the right to open
     // its volume, so every piece is flushed on its own. One flush after another cost a
     // 20 KB split in 200 pieces a third of its time under Wine, each waiting for the disk
@@ -58,12 +59,7 @@ void copy_run_context::flush_pieces() {
     }
     for (std::size_t i = 0; i < kept_.size(); ++i)
         if (errors[i] != ERROR_SUCCESS)
-            throw FileFailure(kept_[i].path(),
-                              "cannot write to the disk: " + windows_error_text(errors[i]));
+            throw file_action_failure(kept_[i].path(), file_action::flush,
+                                      windows_error_text(errors[i]));
     between_rounds();
-    for (FileHandle& piece : kept_) {
-        piece.close();
-        between_rounds();
-    }
-    kept_.clear();
 }

@@ -1,5 +1,4 @@
-// The status of an open file on Windows, in the fields of POSIX's struct stat that the file
-// layer's callers read.
+// Win32 mechanism only: an open file's status in the fields of POSIX's struct stat.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// The in-kernel copy of one piece: copy_file_range, or splice through the run's pipe.
+// Linux mechanism only: the in-kernel copy of a byte range (copy_file_range, splice).
 #include "engine/kernelcopy.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,12 +37,12 @@ bool kerneldeclines(int errornumber) {
     }
 }
 
-// Takes one in-kernel copy call, the bytes the piece holds so far, and the file and words
+// Takes one in-kernel copy call, the bytes the piece holds so far, and the file and the call
 // that name a failure; makes the call again while it is interrupted. Gives the bytes it
 // moved, or -1 when the kernel declines before any byte reached the piece.
 template <typename Call>
 ssize_t kernelcall(const Call& call, std::int64_t copied, const FileHandle& file,
-                   const char* failing) {
+                   file_action failing) {
     while (true) {
         const ssize_t moved = call();
         if (moved >= 0)
@@ -50,7 +51,7 @@ ssize_t kernelcall(const Call& call, std::int64_t copied, const FileHandle& file
             continue;
         if (copied == 0 && kerneldeclines(errno))
             return -1;
-        throw FileFailure(file.path(), failing + systemreason(errno));
+        throw file_action_failure(file.path(), failing, systemreason(errno));
     }
 }
 
@@ -71,7 +72,7 @@ bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
                 return ::copy_file_range(source.descriptor(), &position, piece.descriptor(),
                                          nullptr, wanted, 0);
             },
-            copied, piece, "cannot copy into: ");
+            copied, piece, file_action::copy_into);
         // Some file systems copy nothing without an error; the block path then does it,
         // and still finds a source that has really become shorter.
         if (moved < 0 || (moved == 0 && copied == 0))
@@ -102,7 +103,7 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
             [&] {
                 return ::splice(source.descriptor(), &position, pipe_input, nullptr, wanted, 0);
             },
-            copied, source, "cannot read: ");
+            copied, source, file_action::read);
         if (held < 0 || (held == 0 && copied == 0))
             return false;
         if (held == 0)
@@ -113,7 +114,7 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
                     return ::splice(pipe_output, nullptr, piece.descriptor(), nullptr,
                                     static_cast<std::size_t>(held), 0);
                 },
-                copied, piece, "cannot write: ");
+                copied, piece, file_action::write);
             if (moved < 0) {
                 // The bytes still in the pipe must not reach the next piece.
                 run.drop_splice_pipe();

@@ -1,7 +1,7 @@
-// The free space of a folder's volume on Windows, from GetDiskFreeSpaceExW.
+// Win32 mechanism only: a folder's free space and cluster size, from GetDiskFreeSpaceW.
 #include "engine/freespace.h"
 
-#include "engine/longpath_win32.h"
+#include "engine/win32/longpath.h"
 
 #include <windows.h>
 

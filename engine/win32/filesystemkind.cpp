@@ -1,7 +1,8 @@
-// The type of a folder's volume on Windows, from GetVolumeInformationW.
+// Win32 mechanism only: a folder's volume type and whether it is read-only.
 #include "engine/filesystemkind.h"
 
-#include "engine/longpath_win32.h"
+#include "engine/filesystemkind_system.h"
+#include "engine/win32/longpath.h"
 
 #include <windows.h>
 
@@ -33,13 +34,17 @@ std::string file_system_type_of(const std::filesystem::path& folder) {
     return type;
 }
 
-std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {
+std::optional<std::string> why_system_refuses_new_files(const std::filesystem::path& folder) {
     const std::wstring root = volume_root_of(folder);
     DWORD flags = 0;
     if (root.empty() ||
         !::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
         return std::nullopt;
-    if ((flags & FILE_READ_ONLY_VOLUME) != 0 || is_read_only_type(file_system_type_of(folder)))
-        return std::string("Read-only volume");
+    if ((flags & FILE_READ_ONLY_VOLUME) != 0)
+        return read_only_medium_reason();
     return std::nullopt;
+}
+
+std::string read_only_medium_reason() {
+    return "Read-only volume";
 }

@@ -1,7 +1,8 @@
-// The shared pipe and the write-behind of one run's copies on POSIX.
+// Linux mechanism only: the run's splice pipe, and its pieces sent towards the disk and flushed.
 #include "engine/copyrun.h"
 
 #include "engine/filefailure.h"
+#include "engine/filehandle_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ std::pair<int, int> copy_run_context::splice_pipe(const FileHandle& piece) {
     if (pipe_ends_[0] < 0) {
         if (::pipe2(pipe_ends_, O_CLOEXEC) != 0) {
             pipe_ends_[0] = pipe_ends_[1] = -1;
-            throw FileFailure(piece.path(), "cannot copy into: " + systemreason(errno));
+            throw file_action_failure(piece.path(), file_action::copy_into, systemreason(errno));
         }
         // A larger pipe means fewer rounds; when it is refused, the default still works.
         ::fcntl(pipe_ends_[1], F_SETPIPE_SZ, pipe_round_bytes);
@@ -86,7 +87,7 @@ void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
     kept_.push_back(std::move(piece));
 }
 
-void copy_run_context::flush_pieces() {
+void copy_run_context::force_kept_pieces_to_disk() {
     if (kept_.empty())
         return;
     // The bytes not yet sent go with the flush: one call for all rather than two a range.
@@ -99,13 +100,6 @@ void copy_run_context::flush_pieces() {
     const FileHandle& first = kept_.front();
     waiter().flush_file_system(first.descriptor(), first.path().parent_path());
     wait_for_disk(0);
-    // A close asks a FUSE file system's daemon to flush the file: 200 of them back to back
-    // kept an exFAT stick's run from pumping for 60 ms.
-    for (FileHandle& piece : kept_) {
-        piece.close();
-        between_rounds();
-    }
-    kept_.clear();
 }
 
 void copy_run_context::flush_names(const RunFolderLock& lock) {

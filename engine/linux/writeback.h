@@ -1,4 +1,4 @@
-// Waiting for the pieces' bytes to reach the disk, on a thread of its own.
+// Linux mechanism only: waiting for the pieces' bytes to reach the disk, on a thread of its own.
 #pragma once
 
 #include <chrono>
