@@ -94,13 +94,15 @@ bool any_slot_moving() {
 }
 
 // Removes the scratch folders, then lets the signal end the program as it would have; waits
-// while files are being moved, so that the placement completes or is undone first.
+// while files are being moved, so that the placement completes or is undone first. Nothing
+// is moving then, so no file call needs stopping.
 void on_ending_signal(int signal) {
     if (any_slot_moving()) {
         deferred_signal = signal;
         return;
     }
-    remove_scratch_folders();
+    for (ScratchSlot& slot : slots)
+        empty_scratch_slot(slot);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -292,9 +294,8 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
 }
 
 void remove_scratch_folders() {
-    // Never from a signal's handler, which waits for the placement to end.
-    if (any_slot_moving())
-        ScratchFolder::undo_placements_under_way();
+    // Never from a signal's handler, which empties the slots alone once nothing moves.
+    ScratchFolder::undo_placements_under_way();
     for (ScratchSlot& slot : slots)
         empty_scratch_slot(slot);
 }
