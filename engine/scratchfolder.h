@@ -32,15 +32,20 @@ public:
     // Takes an entry number and bytes; writes the entry with exactly those bytes and forces
     // it to the disk. Throws FileFailure naming the target (for the user's sake) on failure.
     void write_text_entry(int number, std::string_view bytes, const std::filesystem::path& target);
-    // The same without forcing it to the disk: gives the entry open, for a caller that
+    // The same without forcing it to the disk, and with the event pump (maybe empty), made
+    // while the entry is created on the file call thread (one create takes a few frames in a
+    // folder of many files on a FAT32 stick); gives the entry open, for a caller that
     // flushes it with others.
     FileHandle write_unflushed_entry(int number, std::string_view bytes,
-                                     const std::filesystem::path& target);
+                                     const std::filesystem::path& target,
+                                     const std::function<void()>& between = {});
 
-    // Takes the targets of the entries 0, 1, ... (in the outputs' folder); writes the record
-    // of the placement (scratchfolder_record.h) and gives it open, for a caller that flushes
-    // it with the entries. Throws FileFailure naming the outputs' folder.
-    FileHandle write_record(const std::vector<std::filesystem::path>& targets);
+    // Takes the targets of the entries 0, 1, ... (in the outputs' folder) and the event pump
+    // (maybe empty), made while the record is created on the file call thread; writes the
+    // record of the placement (scratchfolder_record.h) and gives it open, for a caller that
+    // flushes it with the entries. Throws FileFailure naming the outputs' folder.
+    FileHandle write_record(const std::vector<std::filesystem::path>& targets,
+                            const std::function<void()>& between = {});
 
     // Takes the targets of the entries 0, 1, ..., the run's source and the event pump (maybe
     // empty), made while the file calls run on a thread of their own; puts every entry in

@@ -204,13 +204,14 @@ std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const
     return existing;
 }
 
-FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
+FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets,
+                                       const std::function<void()>& between) {
     scratch_record record;
     for (const fs::path& target : targets)
         record.targets.push_back(utf8_from_path(target.filename()));
     const fs::path folder = path_.parent_path();
     try {
-        FileHandle file(path_ / scratch_record_name, open_intent::create_scratch_entry);
+        FileHandle file = create_scratch_file(path_ / scratch_record_name, between);
         file.writeall(scratch_record_text(record));
         record_written_ = true;
         return file;

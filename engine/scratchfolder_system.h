@@ -5,6 +5,7 @@
 #include "engine/filehandle.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,3 +26,9 @@ void flush_file_data(const FileHandle& file, const std::filesystem::path& named)
 // Takes a scratch folder; gives a claim on it, held as long as the result lives, when its run
 // has ended, and nothing while a run (of any process) still holds it.
 std::shared_ptr<void> claim_ended_scratch_folder(const std::filesystem::path& folder);
+
+// Takes a path in a scratch folder and the event pump (maybe empty); creates the file on the
+// file call thread while the pump runs here, and gives it open. Throws FileFailure naming
+// the path.
+FileHandle create_scratch_file(const std::filesystem::path& path,
+                               const std::function<void()>& between);
