@@ -2,11 +2,14 @@
 // made while the window's thread keeps its events running.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 // Thrown by check_file_calls_stop in a job whose stop has been asked for: the job ends at
 // that step, and what it leaves is for the caller of stop_file_calls to put right.
-struct file_calls_stopped {};
+struct file_calls_stopped : std::exception {
+    const char* what() const noexcept override { return "the file calls were stopped"; }
+};
 
 // Takes a job and the call between two rounds (maybe empty); runs the job on the file call
 // thread while the calling thread makes that call about every millisecond, and rethrows

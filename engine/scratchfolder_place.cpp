@@ -236,18 +236,22 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
                           const std::function<void()>& between) {
     // Every file call is made on the file call thread while this one pumps; Exit from the
     // pump stops that thread at its next step, then undoes the placement here.
-    run_file_calls(
-        [&] {
-            // A name that is free is not queried: the no-replace rename refuses a file that
-            // another program puts there meanwhile.
-            existing_ = check_output_names(targets, source, check_file_calls_stop);
-            if (!record_written_) {
-                FileHandle record = write_record(targets);
-                flush_file_data(record, path_.parent_path());
-                record.close();
-            }
-        },
-        between);
+    try {
+        run_file_calls(
+            [&] {
+                // A name that is free is not queried: the no-replace rename refuses a file
+                // that another program puts there meanwhile.
+                existing_ = check_output_names(targets, source, check_file_calls_stop);
+                if (!record_written_) {
+                    FileHandle record = write_record(targets);
+                    flush_file_data(record, path_.parent_path());
+                    record.close();
+                }
+            },
+            between);
+    } catch (const file_calls_stopped&) {
+        throw FileFailure(targets.front(), "cannot put in place: the run was ended");
+    }
     mark(placement_stage::moving);
     moving_ = &targets;
     placements_under_way.push_back(this);
