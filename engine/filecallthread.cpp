@@ -117,6 +117,17 @@ void run_file_calls(const std::function<void()>& job, const std::function<void()
     thread.run(job, between);
 }
 
+void run_file_calls_once_slow(const std::function<void()>& job,
+                              const std::function<void()>& between, bool& slow) {
+    if (slow) {
+        run_file_calls(job, between);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    job();
+    slow = std::chrono::steady_clock::now() - start > std::chrono::milliseconds(4);
+}
+
 void stop_file_calls() {
     if (file_call_thread* thread = started)
         thread->stop();

@@ -18,6 +18,13 @@ struct file_calls_stopped : std::exception {
 // thread instead. Throws std::system_error when no thread can be started.
 void run_file_calls(const std::function<void()>& job, const std::function<void()>& between);
 
+// Takes a job, the call between and whether calls like it have been slow in this run; makes
+// the job on the calling thread until one of them has taken more than 4 ms (then sets slow),
+// on the file call thread as run_file_calls does from then on. A hand-off costs some 30 µs,
+// which a run of many small pieces on a fast disk would feel.
+void run_file_calls_once_slow(const std::function<void()>& job,
+                              const std::function<void()>& between, bool& slow);
+
 // Asks the job in flight (if any) to stop at its next step and waits until it has ended, so
 // that afterwards no other thread touches what it was working on. Made from the call between
 // of run_file_calls (Exit from a pump), or when no job is in flight; never from a signal

@@ -38,11 +38,11 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
                std::int64_t last, copy_run_context& run) {
     try {
         open_file_status status;
-        // A create in a folder of many files takes 50 ms on a FAT32 stick through FUSE: made
-        // on the file call thread while this one pumps.
+        // A create in a folder of many files takes 50 ms on a FAT32 stick through FUSE: once
+        // one is slow, made on the file call thread while this one pumps.
         std::optional<FileHandle> opened;
-        run_file_calls([&] { opened.emplace(open_piece_file(piece, status)); },
-                       [&run] { run.between_rounds(); });
+        run_file_calls_once_slow([&] { opened.emplace(open_piece_file(piece, status)); },
+                                 [&run] { run.between_rounds(); }, run.creates_slow);
         FileHandle& to = *opened;
         emptyunlesssource(run.source_status(source), to, status);
         const std::int64_t count = last - first + 1;
