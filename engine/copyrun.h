@@ -43,6 +43,10 @@ public:
     // is checked against it. Throws FileFailure naming the source.
     const open_file_status& source_status(const FileHandle& source);
 
+    // Set once a piece's create has been slow (a FAT32 stick through FUSE): the later ones
+    // are made on the file call thread (filecallthread.h) while the run pumps.
+    bool creates_slow = false;
+
     // Takes a piece of the run; gives true when reserving a piece's space first pays on its
     // file system, which is asked for the first piece only.
     bool reservation_pays(const FileHandle& piece);

@@ -1,9 +1,11 @@
 // The piece writer: the kernel's copy where offered, the block path otherwise.
 #include "engine/piecewriter.h"
 
+#include "engine/filecallthread.h"
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,12 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
                std::int64_t last, copy_run_context& run) {
     try {
         open_file_status status;
-        FileHandle to = open_piece_file(piece, status);
+        // A create in a folder of many files takes 50 ms on a FAT32 stick through FUSE: once
+        // one is slow, made on the file call thread while this one pumps.
+        std::optional<FileHandle> opened;
+        run_file_calls_once_slow([&] { opened.emplace(open_piece_file(piece, status)); },
+                                 [&run] { run.between_rounds(); }, run.creates_slow);
+        FileHandle& to = *opened;
         emptyunlesssource(run.source_status(source), to, status);
         const std::int64_t count = last - first + 1;
         if (run.reservation_pays(to))

@@ -33,18 +33,24 @@ public:
     // Takes an entry number and bytes; writes the entry with exactly those bytes and forces
     // it to the disk. Throws FileFailure naming the target (for the user's sake) on failure.
     void write_text_entry(int number, std::string_view bytes, const std::filesystem::path& target);
-    // The same without forcing it to the disk: gives the entry open, for a caller that
+    // The same without forcing it to the disk, and with the event pump (maybe empty), made
+    // while the entry is created on the file call thread (one create takes a few frames in a
+    // folder of many files on a FAT32 stick); gives the entry open, for a caller that
     // flushes it with others.
     FileHandle write_unflushed_entry(int number, std::string_view bytes,
-                                     const std::filesystem::path& target);
+                                     const std::filesystem::path& target,
+                                     const std::function<void()>& between = {});
 
-    // Takes the targets of the entries 0, 1, ... (in the outputs' folder); writes the record
-    // of the placement (scratchfolder_record.h) and gives it open, for a caller that flushes
-    // it with the entries. Throws FileFailure naming the outputs' folder.
-    FileHandle write_record(const std::vector<std::filesystem::path>& targets);
+    // Takes the targets of the entries 0, 1, ... (in the outputs' folder) and the event pump
+    // (maybe empty), made while the record is created on the file call thread; writes the
+    // record of the placement (scratchfolder_record.h) and gives it open, for a caller that
+    // flushes it with the entries. Throws FileFailure naming the outputs' folder.
+    FileHandle write_record(const std::vector<std::filesystem::path>& targets,
+                            const std::function<void()>& between = {});
 
-    // Takes the targets of the entries 0, 1, ..., the run's source and a call made between
-    // two renames (maybe empty); puts every entry in place as one step: each target is
+    // Takes the targets of the entries 0, 1, ..., the run's source and the event pump (maybe
+    // empty), made while the file calls run on a thread of their own; puts every entry in
+    // place as one step: each target is
     // checked first (check_output_names), then every old file of a target name goes into the
     // scratch folder, then every entry to its name; on a failure the files moved so far go
     // back, and the folder is as it was. The record is written and flushed first unless
@@ -52,12 +58,14 @@ public:
     // even the way back fails, the scratch folder stays, for the next run to finish.
     void place(const std::vector<std::filesystem::path>& targets,
                const std::filesystem::path& source, const std::function<void()>& between);
-    // After place: takes the call between two removals (maybe empty); removes the old files
-    // and the record, so that only the empty folder is left to go with the object.
+    // After place: takes the event pump (maybe empty), made while the removals run on a
+    // thread of their own; removes the old files and the record, so that only the empty
+    // folder is left to go with the object.
     void remove_old_files(const std::function<void()>& between);
 
-    // Undoes every placement under way, for Exit from an event pump between two renames: the
-    // folder is as it was before the run, and then remove_scratch_folders removes the rest.
+    // Undoes every placement under way, for Exit from an event pump during the renames: stops
+    // the file call thread at its next step and waits for it, then moves the files back, so
+    // that the folder is as it was before the run; remove_scratch_folders removes the rest.
     static void undo_placements_under_way();
 
 private:
@@ -70,9 +78,13 @@ private:
     // Takes the targets; moves back whatever the placement had moved and gives true, or
     // gives false when that fails.
     bool roll_back(const std::vector<std::filesystem::path>& targets);
-    // Marks the record: every old file is aside, the entries are being placed.
-    void mark_record_placing(const std::filesystem::path& named,
-                             const std::function<void()>& between);
+    // Marks the record: every old file is aside, the entries are being placed. Throws
+    // FileFailure naming named.
+    void mark_record_placing(const std::filesystem::path& named);
+    // Takes the targets; makes the placement's renames on the file call thread, stopping at
+    // the next step when asked to (file_calls_stopped). On a failure, moves back what was
+    // moved, sets rolled_back when that worked, and rethrows.
+    void move_into_place(const std::vector<std::filesystem::path>& targets, bool& rolled_back);
 
     std::filesystem::path path_;
     int slot_;
@@ -118,6 +130,8 @@ std::vector<bool> check_output_names(const std::vector<std::filesystem::path>& t
 void write_whole_file(const std::filesystem::path& target, std::string_view bytes,
                       const std::filesystem::path& source);
 
-// Removes every scratch folder still there with what it holds; for the end of the program,
-// where no destructor runs. Safe to call at any time, and from a signal handler.
+// Removes every scratch folder still there with what it holds, after the file call thread
+// has stopped and the placements under way are undone; for the end of the program, where no
+// destructor runs. Safe to call at any time on the run's thread, its pump included; not
+// from a signal handler.
 void remove_scratch_folders();

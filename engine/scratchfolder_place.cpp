@@ -2,12 +2,11 @@
 // scratch folder of a run that ended during it; alike on every system.
 #include "engine/scratchfolder.h"
 
+#include "engine/filecallthread.h"
 #include "engine/scratchfolder_record.h"
 #include "engine/scratchfolder_system.h"
 #include "engine/utf8path.h"
 
-#include <chrono>
-#include <future>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -54,19 +53,23 @@ fs::path path_of(const fs::path& scratch, const std::vector<fs::path>& targets,
     return targets[static_cast<std::size_t>(number)];
 }
 
-// Takes a scratch folder, its targets and an outcome; makes the moves that bring it about.
-// Gives false when a file stands in the way or a move fails.
+// Takes a scratch folder, its targets, an outcome and a call between two moves (maybe
+// empty); makes the moves that bring the outcome about. Gives false when a file stands in the
+// way or a move fails.
 bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
-                 scratch_outcome outcome) {
+                 scratch_outcome outcome, const std::function<void()>& between = {}) {
     const auto moves = scratch_moves_for(outcome, whereabouts(scratch, targets));
     if (!moves)
         return false;
     bool no_replace_declined = false;
-    for (const scratch_move& move : *moves)
+    for (const scratch_move& move : *moves) {
         if (move_without_replacing(path_of(scratch, targets, move.from, move.entry),
                                    path_of(scratch, targets, move.to, move.entry),
                                    no_replace_declined))
             return false;
+        if (between)
+            between();
+    }
     return true;
 }
 
@@ -138,22 +141,6 @@ void finish_ended_run(const fs::path& folder, const fs::path& scratch) {
     remove_ended_scratch_folder(scratch);
 }
 
-// Takes an open file, the name to give a failure and the call between two rounds (maybe
-// empty); forces the file to the disk on a thread of its own, making the call meanwhile:
-// a flush waits for what other programs left waiting on the same disk.
-void flush_pumping(const FileHandle& file, const fs::path& named,
-                   const std::function<void()>& between) {
-    if (!between) {
-        flush_file_data(file, named);
-        return;
-    }
-    std::future<void> flushed =
-        std::async(std::launch::async, [&file, &named] { flush_file_data(file, named); });
-    while (flushed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        between();
-    flushed.get();
-}
-
 // The scratch folders whose entries are being placed.
 std::vector<ScratchFolder*> placements_under_way;
 
@@ -184,13 +171,14 @@ std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const
     return existing;
 }
 
-FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
+FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets,
+                                       const std::function<void()>& between) {
     scratch_record record;
     for (const fs::path& target : targets)
         record.targets.push_back(utf8_from_path(target.filename()));
     const fs::path folder = path_.parent_path();
     try {
-        FileHandle file(path_ / scratch_record_name, open_intent::create_scratch_entry);
+        FileHandle file = create_scratch_file(path_ / scratch_record_name, between);
         file.writeall(scratch_record_text(record));
         record_written_ = true;
         return file;
@@ -199,13 +187,12 @@ FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets) {
     }
 }
 
-void ScratchFolder::mark_record_placing(const fs::path& named,
-                                        const std::function<void()>& between) {
+void ScratchFolder::mark_record_placing(const fs::path& named) {
     try {
         FileHandle file(path_ / scratch_record_name, open_intent::rewrite_scratch_record);
         file.move_to_offset(static_cast<std::int64_t>(scratch_record_phase_offset));
         file.writeall("P");
-        flush_pumping(file, named, between);
+        flush_file_data(file, named);
         file.close();
     } catch (const FileFailure& failure) {
         throw FileFailure(named, failure.reason());
@@ -214,24 +201,24 @@ void ScratchFolder::mark_record_placing(const fs::path& named,
 
 void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& source,
                           const std::function<void()>& between) {
-    const auto pump = [&between] {
-        if (between)
-            between();
-    };
-    // A name that is free is not queried: the no-replace rename refuses a file that another
-    // program puts there meanwhile.
-    existing_ = check_output_names(targets, source, between);
-    if (!record_written_) {
-        FileHandle record = write_record(targets);
-        flush_pumping(record, path_.parent_path(), between);
-        record.close();
+    // Every file call is made on the file call thread while this one pumps; Exit from the
+    // pump stops that thread at its next step, then undoes the placement here.
+    try {
+        run_file_calls(
+            [&] {
+                // A name that is free is not queried: the no-replace rename refuses a file
+                // that another program puts there meanwhile.
+                existing_ = check_output_names(targets, source, check_file_calls_stop);
+                if (!record_written_) {
+                    FileHandle record = write_record(targets);
+                    flush_file_data(record, path_.parent_path());
+                    record.close();
+                }
+            },
+            between);
+    } catch (const file_calls_stopped&) {
+        throw FileFailure(targets.front(), "cannot put in place: the run was ended");
     }
-    bool no_replace_declined = false;
-    const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
-        if (const auto reason = move_without_replacing(from, to, no_replace_declined))
-            throw FileFailure(named, "cannot put in place: " + *reason);
-        pump();
-    };
     mark(placement_stage::moving);
     moving_ = &targets;
     placements_under_way.push_back(this);
@@ -242,29 +229,58 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
             std::erase(placements_under_way, folder);
         }
     } ends{this};
+    bool rolled_back = false;
     try {
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (existing_[i])
-                step(targets[i], old_entry(path_, static_cast<int>(i)), targets[i]);
-        mark_record_placing(targets.front(), between);
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            step(entry(static_cast<int>(i)), targets[i], targets[i]);
+        run_file_calls([&] { move_into_place(targets, rolled_back); }, between);
     } catch (const FileFailure&) {
-        mark(roll_back(targets) ? placement_stage::rolled_back : placement_stage::kept);
+        mark(rolled_back ? placement_stage::rolled_back : placement_stage::kept);
         throw;
+    } catch (const file_calls_stopped&) {
+        // Exit has undone the placement meanwhile, and its pump came back.
+        throw FileFailure(targets.front(), "cannot put in place: the run was ended");
     }
     mark(placement_stage::placed);
 }
 
-void ScratchFolder::remove_old_files(const std::function<void()>& between) {
-    std::error_code error;
-    for (std::size_t i = 0; i < existing_.size(); ++i) {
-        if (existing_[i])
-            fs::remove(old_entry(path_, static_cast<int>(i)), error);
-        if (between)
-            between();
+void ScratchFolder::move_into_place(const std::vector<fs::path>& targets, bool& rolled_back) {
+    bool no_replace_declined = false;
+    const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
+        check_file_calls_stop();
+        if (const auto reason = move_without_replacing(from, to, no_replace_declined))
+            throw FileFailure(named, "cannot put in place: " + *reason);
+    };
+    try {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (existing_[i])
+                step(targets[i], old_entry(path_, static_cast<int>(i)), targets[i]);
+        check_file_calls_stop();
+        mark_record_placing(targets.front());
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            step(entry(static_cast<int>(i)), targets[i], targets[i]);
+    } catch (const FileFailure&) {
+        rolled_back =
+            bring_about(path_, targets, scratch_outcome::roll_back, check_file_calls_stop);
+        throw;
     }
-    fs::remove(path_ / scratch_record_name, error);
+}
+
+void ScratchFolder::remove_old_files(const std::function<void()>& between) {
+    try {
+        run_file_calls(
+            [this] {
+                std::error_code error;
+                for (std::size_t i = 0; i < existing_.size(); ++i) {
+                    check_file_calls_stop();
+                    if (existing_[i])
+                        fs::remove(old_entry(path_, static_cast<int>(i)), error);
+                }
+                fs::remove(path_ / scratch_record_name, error);
+            },
+            between);
+    } catch (const file_calls_stopped&) {
+        // Exit has removed the rest meanwhile.
+        return;
+    }
     mark(placement_stage::emptied);
 }
 
@@ -273,6 +289,8 @@ bool ScratchFolder::roll_back(const std::vector<fs::path>& targets) {
 }
 
 void ScratchFolder::undo_placements_under_way() {
+    // Whatever the file call thread is doing ends first: only one thread moves the files.
+    stop_file_calls();
     for (ScratchFolder* folder : placements_under_way)
         if (folder->moving_)
             folder->mark(folder->roll_back(*folder->moving_) ? placement_stage::rolled_back

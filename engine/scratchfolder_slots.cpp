@@ -56,7 +56,7 @@ fs::path ScratchFolder::entry(int number) {
 }
 
 void remove_scratch_folders() {
-    if (placement_may_be_moving())
-        ScratchFolder::undo_placements_under_way();
+    // Never from a signal's handler, which empties the slots alone once nothing moves.
+    ScratchFolder::undo_placements_under_way();
     end_every_scratch_slot();
 }

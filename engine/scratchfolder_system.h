@@ -5,6 +5,7 @@
 #include "engine/filehandle.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,11 +64,6 @@ void end_scratch_slot(int slot);
 // Does the same for every slot in use; safe to call at any time, and from a signal handler.
 void end_every_scratch_slot();
 
-// Gives false when no placement is moving files, as the system keeps the stages (true where
-// it keeps none): undo_placements_under_way is called only then, never from a signal's
-// handler, which waits for the placement to end.
-bool placement_may_be_moving();
-
 // Takes two paths and whether the file system has declined the no-replace rename; renames
 // the first to the second unless a file of the second name exists. Where that rename is
 // declined (some FUSE file systems), the flag is set and a plain rename made, then and for
@@ -84,3 +80,9 @@ void flush_file_data(const FileHandle& file, const std::filesystem::path& named)
 // Takes a scratch folder; gives a claim on it, held as long as the result lives, when its run
 // has ended, and nothing while a run (of any process) still holds it.
 std::shared_ptr<void> claim_ended_scratch_folder(const std::filesystem::path& folder);
+
+// Takes a path in a scratch folder and the event pump (maybe empty); creates the file on the
+// file call thread while the pump runs here, and gives it open. Throws FileFailure naming
+// the path.
+FileHandle create_scratch_file(const std::filesystem::path& path,
+                               const std::function<void()>& between);

@@ -137,12 +137,14 @@ void flush_run_files(copy_run_context& run, const SplitState& state, const fs::p
 }
 
 // Takes the scratch folder, an entry number, its bytes, the run's outputs in entry order and
-// its copies; writes the entry and leaves it to the run's flush, which takes it to the disk
-// with the pieces: one flush for all instead of one more for each text file.
+// its copies; writes the entry, pumping while it is created, and leaves it to the run's
+// flush, which takes it to the disk with the pieces: one flush for all instead of one more
+// for each text file.
 void write_run_text(ScratchFolder& scratch, int number, const std::string& bytes,
                     const std::vector<fs::path>& outputs, copy_run_context& run) {
     const auto index = static_cast<std::size_t>(number);
-    FileHandle entry = scratch.write_unflushed_entry(number, bytes, outputs[index]);
+    FileHandle entry = scratch.write_unflushed_entry(number, bytes, outputs[index],
+                                                     [&run] { run.between_rounds(); });
     try {
         run.keep_piece(std::move(entry), static_cast<std::int64_t>(bytes.size()));
     } catch (const FileFailure& failure) {
@@ -237,7 +239,7 @@ void splitfile(std::string_view sourcepath, std::string_view piecespath, const S
             make_file_executable(scratch.entry(count + 1), outputs.back());
             run.between_rounds();
         }
-        run.keep_piece(scratch.write_record(outputs), 0);
+        run.keep_piece(scratch.write_record(outputs, [&run] { run.between_rounds(); }), 0);
         run.between_rounds();
         // Done means on the disk: a file that cannot get there fails the run before anything
         // is put in place.

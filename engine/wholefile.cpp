@@ -3,14 +3,24 @@
 // not at all.
 #include "engine/scratchfolder.h"
 
+#include "engine/filecallthread.h"
 #include "engine/scratchfolder_system.h"
+
+#include <optional>
 
 namespace fs = std::filesystem;
 
+FileHandle create_scratch_file(const fs::path& path, const std::function<void()>& between) {
+    std::optional<FileHandle> file;
+    run_file_calls([&] { file.emplace(path, open_intent::create_scratch_entry); }, between);
+    return std::move(*file);
+}
+
 FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
-                                                const fs::path& target) {
+                                                const fs::path& target,
+                                                const std::function<void()>& between) {
     try {
-        FileHandle file(entry(number), open_intent::create_scratch_entry);
+        FileHandle file = create_scratch_file(entry(number), between);
         file.writeall(bytes);
         return file;
     } catch (const FileFailure& failure) {

@@ -92,13 +92,15 @@ bool any_slot_moving() {
 }
 
 // Removes the scratch folders, then lets the signal end the program as it would have; waits
-// while files are being moved, so that the placement completes or is undone first.
+// while files are being moved, so that the placement completes or is undone first. Nothing
+// is moving then, so no file call needs stopping.
 void on_ending_signal(int signal) {
     if (any_slot_moving()) {
         deferred_signal = signal;
         return;
     }
-    remove_scratch_folders();
+    for (ScratchSlot& slot : slots)
+        empty_scratch_slot(slot);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -268,10 +270,6 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
         ::close(*static_cast<int*>(held));
         delete static_cast<int*>(held);
     });
-}
-
-bool placement_may_be_moving() {
-    return any_slot_moving();
 }
 
 void end_every_scratch_slot() {

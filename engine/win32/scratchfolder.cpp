@@ -198,11 +198,6 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
     return std::make_shared<int>(0);
 }
 
-// Windows keeps no stages; undo_placements_under_way looks at each placement itself.
-bool placement_may_be_moving() {
-    return true;
-}
-
 void end_every_scratch_slot() {
     for (scratch_slot& slot : slots)
         empty_slot(slot);

@@ -20,7 +20,9 @@ class OntoSlowMedium : public ::testing::TestWithParam<medium_kind> {};
 // 20 KB in 200 pieces from the local disk, then the same again over them: every phase of the
 // second run (the pieces, the join files and the record created, the closes, 202 old files
 // aside and 202 new ones in place, the removals, the flushes) must let the window's events
-// run. Without a pump between the renames, those on sshfs alone took over 200 ms.
+// run. Without a pump between the renames, those on sshfs alone took over 200 ms; on a FAT32
+// stick through fusefat one rename takes up to 265 ms and one create 50-80 ms, which no pump
+// between two calls can cover.
 TEST_P(OntoSlowMedium, ManySmallPiecesKeepTheWindowPumped) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
@@ -42,17 +44,17 @@ TEST_P(OntoSlowMedium, ManySmallPiecesKeepTheWindowPumped) {
                   medium.folder(), state, reports);
     };
     split({});
-    // Loose, for a busy machine: the run aims at one pump every 16 ms, and one call of a FUSE
-    // file system can take a few frames on its own.
-    const auto gap = best_longest_pump_gap(split, 100ms);
-    EXPECT_LT(gap, 100ms) << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()
-                          << " ms without a pump";
+    // Loose, for a busy machine: the run aims at one pump every 16 ms, its slow file calls
+    // made on a thread of their own meanwhile.
+    const auto gap = best_longest_pump_gap(split, 50ms);
+    EXPECT_LT(gap, 50ms) << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()
+                         << " ms without a pump";
     EXPECT_EQ(joinpieces(medium.folder(), "part", 200), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, OntoSlowMedium,
-                         ::testing::Values(medium_kind::exfat, medium_kind::ntfs,
-                                           medium_kind::sshfs),
+                         ::testing::Values(medium_kind::fat32, medium_kind::exfat,
+                                           medium_kind::ntfs, medium_kind::sshfs),
                          [](const auto& info) { return medium_name(info.param); });
 
 } // namespace
