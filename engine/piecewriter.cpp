@@ -33,18 +33,24 @@ void copyinblocks(const FileHandle& source, FileHandle& piece, std::int64_t offs
     }
 }
 
+// Takes a piece's path; opens it for writing and gives its status. A create in a folder of
+// many files takes 50 ms on a FAT32 stick through FUSE: once one is slow, the rest are made
+// on the file call thread while this one pumps.
+FileHandle create_piece(const std::filesystem::path& piece, open_file_status& status,
+                        copy_run_context& run) {
+    std::optional<FileHandle> opened;
+    run_file_calls_once_slow([&] { opened.emplace(open_piece_file(piece, status)); },
+                             [&run] { run.between_rounds(); }, run.creates_slow);
+    return std::move(*opened);
+}
+
 } // namespace
 
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last, copy_run_context& run) {
     try {
         open_file_status status;
-        // A create in a folder of many files takes 50 ms on a FAT32 stick through FUSE: once
-        // one is slow, made on the file call thread while this one pumps.
-        std::optional<FileHandle> opened;
-        run_file_calls_once_slow([&] { opened.emplace(open_piece_file(piece, status)); },
-                                 [&run] { run.between_rounds(); }, run.creates_slow);
-        FileHandle& to = *opened;
+        FileHandle to = create_piece(piece, status, run);
         emptyunlesssource(run.source_status(source), to, status);
         const std::int64_t count = last - first + 1;
         if (run.reservation_pays(to))
@@ -75,7 +81,7 @@ void writepart_from(const FileHandle& source, const std::filesystem::path& piece
                     std::string_view bytes, copy_run_context& run) {
     try {
         open_file_status status;
-        FileHandle to = open_piece_file(piece, status);
+        FileHandle to = create_piece(piece, status, run);
         emptyunlesssource(run.source_status(source), to, status);
         to.writeall(bytes);
         run.keep_piece(std::move(to), static_cast<std::int64_t>(bytes.size()));
