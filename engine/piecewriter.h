@@ -4,9 +4,12 @@
 #include "engine/copyrun.h"
 #include "engine/filefailure.h"
 #include "engine/filehandle.h"
+#include "engine/planoutputs.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 // Size of the block in which the portable copy moves a piece's bytes.
 inline constexpr std::int64_t pieceblock = 64001;
@@ -27,3 +30,14 @@ void writepart(const FileHandle& source, const std::filesystem::path& piece, std
 // The same for one piece on its own, on the disk when the call returns.
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last);
+
+// Takes the open source, the pieces' files and their ranges (as writepart takes them), a
+// number of workers (see side_by_side_workers) and the run's copies; writes every piece as
+// writepart does, but copies them side by side on that many workers while this thread lets
+// the run's events run every frame and calls finished(k) whenever k pieces are done, and
+// hands them to the run in piece order. Throws SevereFailure naming the file as writepart
+// does; a piece that fails stops the others' copies.
+void writeparts_side_by_side(const FileHandle& source,
+                             const std::vector<std::filesystem::path>& pieces,
+                             const std::vector<PieceRange>& ranges, int workers,
+                             copy_run_context& run, const std::function<void(int)>& finished);
