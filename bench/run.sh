@@ -413,8 +413,9 @@ memorycase() {
     local title=$1 size=$2 mode=$3 text=$4 target=$work/mnt.tmpfs
     shift 4
     mkdir -p "$target"
-    # The source, and the check's pieces of split and the engine side by side.
-    mount -t tmpfs -o size=$((3 * size + (64 << 20))) tmpfs "$target"
+    # The source, and the check's pieces of split and of the engine with the file that the
+    # engine's join script joins from them.
+    mount -t tmpfs -o size=$((4 * size + (64 << 20))) tmpfs "$target"
     mounted+=("$target")
     source=$target/source
     randomfile "$source" "$size"
