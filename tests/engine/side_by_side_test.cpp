@@ -202,4 +202,29 @@ TEST_F(SplitSideBySide, AFailedPieceLeavesTheFolderAsItWas) {
     EXPECT_TRUE(readfile("source.bin") == bytes);
 }
 
+TEST_F(SplitSideBySide, ASourceCutBeforeTheCopiesEndIsSevere) {
+    const std::string bytes = randombytes(60 << 20, 5);
+    writefile("source.bin", bytes);
+    SplitSettings settings;
+    settings.mode = SplitMode::number;
+    settings.numbertext = "2";
+    settings.sourcepath = "source.bin";
+    settings.piecespath = "p";
+    const SplitPlan plan = std::get<SplitPlan>(makeplan(settings, state));
+    // Cut once the run has made its scratch folder: the workers then find less than they copy.
+    bool cut = false;
+    const SplitReports reports{{}, {}, [&cut] {
+                                   if (cut)
+                                       return;
+                                   for (const auto& entry : fs::directory_iterator("."))
+                                       cut = cut || entry.path().filename().string().starts_with(
+                                                        "vodadu-");
+                                   if (cut)
+                                       fs::resize_file("source.bin", 10 << 20);
+                               }};
+    EXPECT_THROW(splitfile("source.bin", "p", plan, ".", state, reports), SevereFailure);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(filenames(), std::set<std::string>{"source.bin"});
+}
+
 } // namespace
