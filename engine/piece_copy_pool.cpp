@@ -142,11 +142,15 @@ std::vector<bool> copy_side_by_side(const FileHandle& source, std::span<kernel_c
     pool_state state;
     state.declined.assign(jobs.size(), false);
     copy_workers threads(state);
-    try {
-        for (int i = 0; i < workers; ++i)
+    for (int i = 0; i < workers; ++i) {
+        try {
             threads.start(source, jobs);
-    } catch (...) {
-        state.fail(std::current_exception());
+        } catch (...) {
+            // Fewer workers copy the pieces too; with none, the run cannot go on.
+            if (i == 0)
+                state.fail(std::current_exception());
+            break;
+        }
     }
     // A quarter frame at most between two looks at the clock, so that no pump comes late.
     constexpr auto look = copy_run_context::pump_frame_length / 4;

@@ -28,7 +28,8 @@ int side_by_side_workers(const std::vector<PieceRange>& ranges);
 // finished(k) whenever k pieces are done. Gives, for each piece, true when the kernel
 // declined its copy, which left that piece empty for another way. The first failure of a
 // worker (FileFailure naming the file) stops the others at their next round and is thrown
-// once all have ended; a failure of the pump or of finished is thrown the same way.
+// once all have ended; a failure of the pump or of finished is thrown the same way, and
+// std::system_error when not one worker can be started.
 std::vector<bool> copy_side_by_side(const FileHandle& source, std::span<kernel_copy_job> jobs,
                                     int workers, copy_run_context& run,
                                     const std::function<void(int finished)>& finished);
