@@ -5,7 +5,8 @@
 # over several rounds, and prints tables of medians with the rounds' spread. Every tool's
 # outputs go, and the system is synced, right after its own run; to the disk every tool ends
 # with a syncfs of its folder's file system. Then 256 MiB in 1400 KB pieces from the local
-# disk onto an ext4 and an exFAT (FUSE) image, each tool followed by a whole-system sync.
+# disk onto an ext4 and an exFAT (FUSE) image, each tool followed by a whole-system sync, and
+# 2 GiB in 2 pieces with the source and the outputs on a tmpfs.
 # Checks the pieces and S.sh of every case once before its rounds.
 #   bench/run.sh [--big] [--cross] [--rounds N] [--no-window]
 # --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted);
@@ -399,7 +400,52 @@ crosscase() {
     unmountimages
 }
 
-crosstable=$work/table.cross
+# Takes the tool, the tmpfs folder, the bench mode and text and split's options; runs that
+# tool once there, with the source on the same tmpfs. Nothing there waits for a disk, so the
+# engine runs as it is and no tool flushes.
+runmemory() {
+    local tool=$1 target=$2 mode=$3 text=$4
+    shift 4
+    case $tool in
+    engine) timed "$target/engine" memoryengine none "$bench" "$mode" "$text" "$source" part
+        engine_figures memoryengine ;;
+    bare) timed "$target/bare" memorybare none "$bench" "$mode" "$text" "$source" part \
+        --no-hashes ;;
+    split) timed "$target/split" memorysplit none split "$@" "$source" ;;
+    cp) timed "$target/cp" memorycp none cp "$source" copy ;;
+    esac
+}
+
+# Takes the case's title, its size, the bench mode and text and split's options; runs the
+# rounds with the source and every tool's outputs on a tmpfs of their own and adds its row.
+memorycase() {
+    local title=$1 size=$2 mode=$3 text=$4 target=$work/mnt.tmpfs
+    shift 4
+    mkdir -p "$target"
+    # The source, and the check's pieces of split and of the engine with the file that the
+    # engine's join script joins from them.
+    mount -t tmpfs -o size=$((4 * size + (64 << 20))) tmpfs "$target"
+    mounted+=("$target")
+    source=$target/source
+    randomfile "$source" "$size"
+    clearfigures
+    tools=(engine bare split cp)
+    local saved=$window
+    window=0
+    checkcase "$mode" "$text" "$target/check" "" "$@"
+    window=$saved
+    runner=runmemory
+    rounds_of "$target" "$mode" "$text" "$@"
+    echo "| $title | $(timems memoryengine) | $(timems memorysplit) | $(timems memorycp)" \
+        "| $(ratio memoryengine memorysplit) | $(ratio memoryengine memorycp)" \
+        "| $(ratio memoryengine memorybare) | $(medianmsfrom "$work/memoryengine.gap") |" \
+        >>"$memorytable"
+    rereads "$title"
+    rm -f "$source"
+    unmountimages
+}
+
+crosstable=$work/table.cross memorytable=$work/table.memory
 mounted=() loops=()
 trap 'windowprogram_stop; windowsession_stop; unmountimages; rm -rf "$work"' EXIT
 
@@ -411,6 +457,7 @@ if ((!cross)); then
     if ((big)); then
         benchcase '5: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
     fi
+    memorycase '2 GiB, number "2" vs `split -n 2`' $((2 << 30)) number 2 -n 2
 fi
 for fs in ext4 exfat; do
     crosscase "$fs" $((256 << 20)) size 1400 -b 1433600 -d
@@ -436,6 +483,12 @@ if ((!cross)); then
         echo "|---|---|---|---|---|---|---|"
         cat "$windowtable"
     fi
+    echo
+    echo "On a tmpfs, the source and the outputs (nothing flushed; the engine as it is):"
+    echo
+    echo "| Case | engine | split | cp | engine / split | engine / cp | with hashes / without | longest pump gap |"
+    echo "|---|---|---|---|---|---|---|---|"
+    cat "$memorytable"
     echo
 fi
 echo "256 MiB in 1400 KB pieces from the local disk onto a file-system image (every tool followed by a whole-system \`sync\` inside the timer; the window's sync right after its box):"

@@ -26,6 +26,14 @@ public:
     // ... and waits (pumping) while more than this is on its way.
     static constexpr std::int64_t write_behind_limit = 32 << 20;
 #ifdef _WIN32
+    // Windows copies no byte range between two open files inside the kernel, so its pieces
+    // are copied on the run's thread only...
+    static constexpr bool copies_ranges_in_kernel = false;
+#else
+    // ... where the kernel's copy of a piece may run on a worker while the run pumps.
+    static constexpr bool copies_ranges_in_kernel = true;
+#endif
+#ifdef _WIN32
     // Windows flushes every piece on its own, so a failed flush is told by its piece...
     static constexpr bool flush_failure_names_piece = true;
 #else

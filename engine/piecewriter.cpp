@@ -4,6 +4,7 @@
 #include "engine/filecallthread.h"
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
+#include "engine/piece_copy_pool.h"
 
 #include <optional>
 #include <string>
@@ -44,17 +45,25 @@ FileHandle create_piece(const std::filesystem::path& piece, open_file_status& st
     return std::move(*opened);
 }
 
+// Takes the source, a piece file, its byte count and the run's copies; opens the piece
+// anew, empty, its space reserved where that pays.
+FileHandle open_empty_piece(const FileHandle& source, const std::filesystem::path& piece,
+                            std::int64_t count, copy_run_context& run) {
+    open_file_status status;
+    FileHandle to = create_piece(piece, status, run);
+    emptyunlesssource(run.source_status(source), to, status);
+    if (run.reservation_pays(to))
+        reserve_piece_space(to, status, count);
+    return to;
+}
+
 } // namespace
 
 void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last, copy_run_context& run) {
     try {
-        open_file_status status;
-        FileHandle to = create_piece(piece, status, run);
-        emptyunlesssource(run.source_status(source), to, status);
         const std::int64_t count = last - first + 1;
-        if (run.reservation_pays(to))
-            reserve_piece_space(to, status, count);
+        FileHandle to = open_empty_piece(source, piece, count, run);
         if (!copyinkernel(source, to, first - 1, count, run))
             copyinblocks(source, to, first - 1, count, run);
         run.keep_piece(std::move(to), count);
@@ -85,6 +94,33 @@ void writepart_from(const FileHandle& source, const std::filesystem::path& piece
         emptyunlesssource(run.source_status(source), to, status);
         to.writeall(bytes);
         run.keep_piece(std::move(to), static_cast<std::int64_t>(bytes.size()));
+    } catch (const FileFailure& failure) {
+        throw SevereFailure(failure);
+    }
+}
+
+void writeparts_side_by_side(const FileHandle& source,
+                             const std::vector<std::filesystem::path>& pieces,
+                             const std::vector<PieceRange>& ranges, int workers,
+                             copy_run_context& run, const std::function<void(int)>& finished) {
+    try {
+        std::vector<FileHandle> files;
+        std::vector<kernel_copy_job> jobs;
+        files.reserve(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::int64_t count = ranges[i].last - ranges[i].first + 1;
+            files.push_back(open_empty_piece(source, pieces[i], count, run));
+            run.between_rounds();
+        }
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            jobs.push_back({&files[i], ranges[i].first - 1, ranges[i].last - ranges[i].first + 1});
+        const std::vector<bool> declined = copy_side_by_side(source, jobs, workers, run, finished);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            // What the kernel declined on a worker is copied here, as a piece on its own is.
+            if (declined[i] && !copyinkernel(source, files[i], jobs[i].offset, jobs[i].count, run))
+                copyinblocks(source, files[i], jobs[i].offset, jobs[i].count, run);
+            run.keep_piece(std::move(files[i]), jobs[i].count);
+        }
     } catch (const FileFailure& failure) {
         throw SevereFailure(failure);
     }

@@ -4,12 +4,15 @@
 #include "engine/copyrun.h"
 #include "engine/filefailure.h"
 #include "engine/filehandle.h"
+#include "engine/planoutputs.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Size of the block in which the portable copy moves a piece's bytes.
 inline constexpr std::int64_t pieceblock = 64001;
@@ -49,3 +52,14 @@ std::optional<std::string> small_source_bytes(const FileHandle& source, std::int
 // reservation, and hands it to the run. Throws SevereFailure as writepart does.
 void writepart_from(const FileHandle& source, const std::filesystem::path& piece,
                     std::string_view bytes, copy_run_context& run);
+
+// Takes the open source, the pieces' files and their ranges (as writepart takes them), a
+// number of workers (see side_by_side_workers) and the run's copies; writes every piece as
+// writepart does, but copies them side by side on that many workers while this thread lets
+// the run's events run every frame and calls finished(k) whenever k pieces are done, and
+// hands them to the run in piece order. Throws SevereFailure naming the file as writepart
+// does; a piece that fails stops the others' copies.
+void writeparts_side_by_side(const FileHandle& source,
+                             const std::vector<std::filesystem::path>& pieces,
+                             const std::vector<PieceRange>& ranges, int workers,
+                             copy_run_context& run, const std::function<void(int)>& finished);

@@ -6,6 +6,7 @@
 #include "engine/copyrun.h"
 #include "engine/currentfolder.h"
 #include "engine/filehandle.h"
+#include "engine/piece_copy_pool.h"
 #include "engine/piecehashpool.h"
 #include "engine/piecewriter.h"
 #include "engine/scratchfolder.h"
@@ -77,37 +78,72 @@ std::optional<fs::path> output_of_scratch_entry(const fs::path& file, const fs::
     return outputs[number];
 }
 
+// Takes the run's outputs and whether it writes its join script; gives the ranges of the
+// pieces, in piece order.
+std::vector<PieceRange> piece_ranges(const std::vector<split_output>& outputs) {
+    std::vector<PieceRange> ranges;
+    for (const split_output& output : outputs)
+        if (output.what == split_output::kind::piece)
+            ranges.push_back(output.range);
+    return ranges;
+}
+
 // Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
 // and reports it.
 void writepieces(const FileHandle& source, ScratchFolder& scratch, SplitState& state,
                  const std::vector<fs::path>& outputs, const SplitReports& reports,
                  copy_run_context& run) {
     const int count = static_cast<int>(state.partcount);
+    // Takes a write of pieces; makes it, naming a failed scratch entry by its output.
+    const auto named = [&](const auto& writing) {
+        try {
+            writing();
+        } catch (const SevereFailure& failure) {
+            // The disk may report a failure of an earlier piece while this one is written.
+            const std::optional<fs::path> piece =
+                output_of_scratch_entry(failure.file(), scratch.entry(0).parent_path(), outputs);
+            if (!piece)
+                throw;
+            throw SevereFailure(*piece, failure.reason());
+        }
+    };
+    const std::vector<PieceRange> ranges = piece_ranges(state.outputs);
+    if (const int workers = side_by_side_workers(ranges); workers > 0) {
+        // Few large pieces are copied side by side; the report names the first piece not done.
+        std::vector<fs::path> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back(scratch.entry(i));
+        const auto finished = [&](int done) {
+            const int k = std::min(done + 1, count);
+            report(reports.piece, k, count);
+            report(reports.bar, k, count);
+            state.partindex = static_cast<std::int16_t>(std::min(done, count - 1));
+        };
+        finished(0);
+        named([&] { writeparts_side_by_side(source, entries, ranges, workers, run, finished); });
+        state.partindex = static_cast<std::int16_t>(count - 1);
+        report(reports.piece, count, count);
+        report(reports.bar, count, count);
+        return;
+    }
     std::int64_t longest = 0;
-    for (int i = 0; i < count; ++i)
-        longest = std::max(longest, state.outputs[static_cast<std::size_t>(i)].length());
+    for (const PieceRange& range : ranges)
+        longest = std::max(longest, range.last - range.first + 1);
     const std::optional<std::string> whole =
         small_source_bytes(source, std::llround(state.filesize), longest);
     const auto write = [&](int i) {
-        const PieceRange range = state.outputs[static_cast<std::size_t>(i)].range;
+        const PieceRange range = ranges[static_cast<std::size_t>(i)];
         const fs::path entry = scratch.entry(i);
-        try {
-            if (whole)
+        if (whole)
+            named([&] {
                 writepart_from(source, entry,
                                std::string_view(*whole).substr(
                                    static_cast<std::size_t>(range.first - 1),
                                    static_cast<std::size_t>(range.last - range.first + 1)),
                                run);
-            else
-                writepart(source, entry, range.first, range.last, run);
-        } catch (const SevereFailure& failure) {
-            // The disk may report a failure of an earlier piece while this one is written.
-            const std::optional<fs::path> piece =
-                output_of_scratch_entry(failure.file(), entry.parent_path(), outputs);
-            if (!piece)
-                throw;
-            throw SevereFailure(*piece, failure.reason());
-        }
+            });
+        else
+            named([&] { writepart(source, entry, range.first, range.last, run); });
     };
     for (int i = 0; i + 1 < count; ++i) {
         report(reports.piece, i + 1, count);
@@ -161,16 +197,6 @@ void refuse_other_script(const fs::path& script) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(script, error)) && !is_own_join_script(script))
         throw FileFailure(script, "is not a join script of this program");
-}
-
-// Takes the run's outputs and whether it writes its join script; gives the ranges of the
-// pieces, in piece order.
-std::vector<PieceRange> piece_ranges(const std::vector<split_output>& outputs) {
-    std::vector<PieceRange> ranges;
-    for (const split_output& output : outputs)
-        if (output.what == split_output::kind::piece)
-            ranges.push_back(output.range);
-    return ranges;
 }
 
 } // namespace
