@@ -4,7 +4,7 @@
 #include "engine/filecallthread.h"
 #include "engine/filehandle.h"
 #include "engine/kernelcopy.h"
-#include "engine/piece_copy_pool.h"
+#include "engine/piececopypool.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "engine/copyrun.h"
 #include "engine/currentfolder.h"
 #include "engine/filehandle.h"
-#include "engine/piece_copy_pool.h"
+#include "engine/piececopypool.h"
 #include "engine/piecehashpool.h"
 #include "engine/piecewriter.h"
 #include "engine/scratchfolder.h"

@@ -1,5 +1,5 @@
 // The piece copy pool: few large pieces copied side by side while the run's thread pumps.
-#include "engine/piece_copy_pool.h"
+#include "engine/piececopypool.h"
 
 #include "engine/kernelcopy.h"
 
