@@ -54,7 +54,7 @@ usage_fault fault(const std::string& what) {
 
 // The arguments as read so far.
 struct reading {
-    std::optional<SplitMode> mode;
+    std::optional<split_mode> mode;
     std::string amount;
     bool delete_lines = false;
     std::vector<std::string> operands;
@@ -63,7 +63,7 @@ struct reading {
 
 // Takes the reading, the mode an option names and its value; records them, or gives the
 // fault when a mode was given already.
-std::optional<usage_fault> take_mode(reading& read, SplitMode mode, std::string value) {
+std::optional<usage_fault> take_mode(reading& read, split_mode mode, std::string value) {
     if (read.mode)
         return fault("give only one --size or --count");
     read.mode = mode;
@@ -125,7 +125,7 @@ std::optional<command_request> read_option(const std::string& argument, argument
         if (!value)
             return fault("option '" + name + "' needs a value");
         if (auto refused =
-                take_mode(read, name == "--size" ? SplitMode::size : SplitMode::number, *value))
+                take_mode(read, name == "--size" ? split_mode::size : split_mode::number, *value))
             return *refused;
     } else if (const auto option = toolkit_option_of(argument)) {
         read.toolkit_arguments.push_back(argument);

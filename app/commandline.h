@@ -9,18 +9,18 @@
 #include <variant>
 #include <vector>
 
-// Open the window, with startfile chosen when it is not empty. toolkit_arguments are the
+// Open the window, with start_file chosen when it is not empty. toolkit_arguments are the
 // options of the window's toolkit (Qt's -platform NAME, -style NAME, ...) with their values,
 // in their order: on Linux they go to Qt, on Windows they have no effect.
 struct window_request {
-    std::string startfile;
+    std::string start_file;
     std::vector<std::string> toolkit_arguments;
 };
 
 // Split source without a window: amount is the text of --size (kilobytes) or of --count (the
 // number of pieces), unchecked; pieces is the PIECES argument when given.
 struct split_request {
-    SplitMode mode = SplitMode::size;
+    split_mode mode = split_mode::size;
     std::string amount;
     bool delete_lines = false;
     std::string source;

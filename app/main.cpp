@@ -17,7 +17,7 @@ int open_window(char* program, const window_request& request) {
     qt_arguments.push_back(nullptr);
     int count = int(qt_arguments.size()) - 1;
     const toolkit::qt::Application application(count, qt_arguments.data());
-    return run_main_window(request.startfile);
+    return run_main_window(request.start_file);
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 namespace {
 
 // Takes the command line; gives its arguments after the program's name, in UTF-8.
-std::vector<std::string> command_line_arguments(PWSTR commandline) {
+std::vector<std::string> command_line_arguments(PWSTR command_line) {
     int count = 0;
-    wchar_t** arguments = ::CommandLineToArgvW(commandline, &count);
+    wchar_t** arguments = ::CommandLineToArgvW(command_line, &count);
     std::vector<std::string> found;
     // CommandLineToArgvW of the arguments alone would take the first for the program.
     for (int i = 1; arguments && i < count; ++i)
@@ -27,7 +27,7 @@ std::vector<std::string> command_line_arguments(PWSTR commandline) {
 // Takes the request; opens the window and runs it. Qt's options of the Linux program have
 // no effect here.
 int open_window(const window_request& request) {
-    return run_main_window(request.startfile);
+    return run_main_window(request.start_file);
 }
 
 } // namespace

@@ -5,6 +5,6 @@
 #include <cstdio>
 
 int main() {
-    std::printf("peak_kib=%ld\n", peakmemorykib());
+    std::printf("peak_kib=%ld\n", peak_memory_kib());
     return 0;
 }

@@ -12,10 +12,10 @@
 
 namespace {
 
-using ProcessEvents = void (*)(QEventLoop::ProcessEventsFlags);
+using process_events = void (*)(QEventLoop::ProcessEventsFlags);
 
-ProcessEvents real_process_events() {
-    static const auto real = reinterpret_cast<ProcessEvents>(::dlvsym(
+process_events real_process_events() {
+    static const auto real = reinterpret_cast<process_events>(::dlvsym(
         RTLD_NEXT,
         "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE", "Qt_6"));
     if (!real) {

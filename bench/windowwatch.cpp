@@ -66,28 +66,28 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string title = argv[1];
-    int screennumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screennumber);
+    int screen_number = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "cannot connect to the X server\n");
         return 1;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screennumber; ++i)
+    for (int i = 0; i < screen_number; ++i)
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
-    const xcb_atom_t netname = intern_atom_named(connection, "_NET_WM_NAME");
+    const xcb_atom_t net_name = intern_atom_named(connection, "_NET_WM_NAME");
     // Every new top-level window is created on the root; its own map comes to us once we
     // watch the window itself (a window manager maps it inside its frame).
-    const std::uint32_t rootmask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootmask);
+    const std::uint32_t root_mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &root_mask);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
     const long start = monotonic_clock_microseconds();
     start_key_command(argv + 2);
     std::set<xcb_window_t> watched;
     const auto has_the_title = [&](xcb_window_t window) {
-        return text_property_of(connection, window, netname) == title ||
+        return text_property_of(connection, window, net_name) == title ||
                text_property_of(connection, window, XCB_ATOM_WM_NAME) == title;
     };
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cctype>
 
-void appendnamecharacter(std::string& name, std::string_view character) {
+void append_name_character(std::string& name, std::string_view character) {
     if (character == "\\" || character == "/") {
         name.clear();
         return;
@@ -17,10 +17,10 @@ void appendnamecharacter(std::string& name, std::string_view character) {
     name += printable && !special ? character : "_";
 }
 
-std::string basenameof(std::string_view path) {
+std::string basename_of(std::string_view path) {
     std::string name;
-    foreachcharacter(path,
-                     [&name](std::string_view character) { appendnamecharacter(name, character); });
+    for_each_character(
+        path, [&name](std::string_view character) { append_name_character(name, character); });
     return name;
 }
 

@@ -11,10 +11,10 @@
 
 // Takes a base name being built and the next character of a path (one UTF-8 character);
 // adds that character to the name, or empties the name at a separator.
-void appendnamecharacter(std::string& name, std::string_view character);
+void append_name_character(std::string& name, std::string_view character);
 
 // Takes a path; gives its base name.
-std::string basenameof(std::string_view path);
+std::string basename_of(std::string_view path);
 
 // Takes a file name; gives true when Windows would open another file or a device under it:
 // the name ends in "." or a blank (Windows drops those, so "x.." is "x" and "..." the folder

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::string_view lineend = "\r\n";
+constexpr std::string_view line_end = "\r\n";
 
 // Where the joined file goes: empty for the batch file's own folder, else the folder named
 // by its first argument, with a closing backslash.
-constexpr std::string_view intofolder = "%vodadu_into%";
+constexpr std::string_view into_folder = "%vodadu_into%";
 
 // The opening: delayed expansion off, so that "!" in a folder's path or a name is literal;
 // the folder to join into, taken before the move into the batch file's own folder, which
@@ -53,12 +53,12 @@ constexpr std::string_view opening = R"bat(@setlocal DisableDelayedExpansion
 std::string with_line_ends(std::string_view lines) {
     std::string text;
     for (const char c : lines)
-        text += c == '\n' ? std::string(lineend) : std::string(1, c);
+        text += c == '\n' ? std::string(line_end) : std::string(1, c);
     return text;
 }
 
 // Takes a name; gives true when the interpreter reads it as it stands, without quotes.
-bool bareword(std::string_view name) {
+bool bare_word(std::string_view name) {
     for (const char c : name) {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool digit = c >= '0' && c <= '9';
@@ -69,7 +69,7 @@ bool bareword(std::string_view name) {
 }
 
 // Takes a name; gives it with each "%" doubled, as a batch file must write a literal "%".
-std::string doublepercent(std::string_view name) {
+std::string double_percent(std::string_view name) {
     std::string doubled;
     for (const char c : name) {
         doubled += c;
@@ -81,58 +81,59 @@ std::string doublepercent(std::string_view name) {
 
 // Takes a name; gives it between double quotes with each "%" doubled.
 std::string quoted_name(std::string_view name) {
-    return "\"" + doublepercent(name) + "\"";
+    return "\"" + double_percent(name) + "\"";
 }
 
 // Takes a name; gives it in the folder to join into, between double quotes.
 std::string quoted_into(std::string_view name) {
-    return "\"" + std::string(intofolder) + doublepercent(name) + "\"";
+    return "\"" + std::string(into_folder) + double_percent(name) + "\"";
 }
 
 // Takes a quoted file and what holds its length; gives the line that reads its length into
 // vodadu_length. The name stands only in the loop's list, where no "%" in it is taken for
 // the loop variable.
-std::string lengthline(const std::string& file) {
-    return "@for %%F in (" + file + ") do @set \"vodadu_length=%%~zF\"" + std::string(lineend);
+std::string length_line(const std::string& file) {
+    return "@for %%F in (" + file + ") do @set \"vodadu_length=%%~zF\"" + std::string(line_end);
 }
 
 // Takes a condition, a message and a command to run first (if any); gives the line that
 // stops with the message when the condition holds.
-std::string stopline(const std::string& condition, const std::string& message,
-                     const std::string& first = {}) {
+std::string stop_line(const std::string& condition, const std::string& message,
+                      const std::string& first = {}) {
     return "@if " + condition + " (" + (first.empty() ? "" : first + " & ") + "echo " + message +
-           "& goto :stop)" + std::string(lineend);
+           "& goto :stop)" + std::string(line_end);
 }
 
 // Takes the pieces' names in order and the join target; gives the line that joins them
 // into the temporary file, without its line end. /y, since that file is there already.
-std::string copyline(const std::vector<std::string>& names, std::string_view target) {
+std::string copy_line(const std::vector<std::string>& names, std::string_view target) {
     std::string line = "copy /b ";
     for (const std::string& name : names)
-        line += scriptword(name) + " " + (&name != &names.back() ? "+ " : "");
+        line += script_word(name) + " " + (&name != &names.back() ? "+ " : "");
     return line + quoted_into(join_temporary_name(target)) + " /y";
 }
 
 // Takes a piece; gives its checks, each line naming it: it exists, it has its length and,
 // where certutil gives one, its SHA-256. An empty piece has one content only, and certutil
 // cannot hash an empty file, so its length says all.
-std::string piecechecks(const batch_piece& piece) {
+std::string piece_checks(const batch_piece& piece) {
     const std::string name = quoted_name(piece.name);
     const std::string length = std::to_string(piece.length);
     const std::string stops = ": nothing was joined.";
-    std::string lines = stopline("not exist " + name, "Piece " + name + " is missing" + stops);
-    lines += lengthline(name);
+    std::string lines = stop_line("not exist " + name, "Piece " + name + " is missing" + stops);
+    lines += length_line(name);
     lines +=
-        stopline("not \"%vodadu_length%\"==\"" + length + "\"",
-                 "Piece " + name + " holds %vodadu_length% bytes instead of " + length + stops);
+        stop_line("not \"%vodadu_length%\"==\"" + length + "\"",
+                  "Piece " + name + " holds %vodadu_length% bytes instead of " + length + stops);
     if (piece.sha256.empty() || piece.length == 0)
         return lines;
-    lines += "@set \"vodadu_piece=" + doublepercent(piece.name) + "\"& call :sha256" +
-             std::string(lineend);
+    lines += "@set \"vodadu_piece=" + double_percent(piece.name) + "\"& call :sha256" +
+             std::string(line_end);
     return lines +
-           stopline("defined vodadu_sha256 if /i not \"%vodadu_sha256%\"==\"" + piece.sha256 + "\"",
-                    "Piece " + name + " is damaged: its SHA-256 is not the one it had when split" +
-                        stops);
+           stop_line("defined vodadu_sha256 if /i not \"%vodadu_sha256%\"==\"" + piece.sha256 +
+                         "\"",
+                     "Piece " + name + " is damaged: its SHA-256 is not the one it had when split" +
+                         stops);
 }
 
 // Takes a join; gives the sum of its pieces' lengths.
@@ -145,40 +146,40 @@ std::int64_t total_length(const batch_join& join) {
 // Takes a join; gives the lines that join the pieces into the temporary file in the folder
 // to join into and rename it to the target once it holds the sum of the lengths. An empty
 // file is made there first, which tells a folder that cannot be written.
-std::string joinlines(const batch_join& join) {
+std::string join_lines(const batch_join& join) {
     const std::string target = quoted_into(join.target);
     const std::string temporary = quoted_into(join_temporary_name(join.target));
     const std::string total = std::to_string(total_length(join));
     const std::string stops = ": nothing was joined.";
-    std::string lines = "@type nul 2>nul >" + temporary + std::string(lineend);
-    lines += stopline("not exist " + temporary + " if not defined vodadu_into",
-                      "\"%cd%\" is read-only" + stops + " Name a folder to join into: " +
-                          quoted_name(std::string(join.target) + ".bat") + " FOLDER");
-    lines += stopline("not exist " + temporary, "\"%vodadu_into%\" cannot be written" + stops);
+    std::string lines = "@type nul 2>nul >" + temporary + std::string(line_end);
+    lines += stop_line("not exist " + temporary + " if not defined vodadu_into",
+                       "\"%cd%\" is read-only" + stops + " Name a folder to join into: " +
+                           quoted_name(std::string(join.target) + ".bat") + " FOLDER");
+    lines += stop_line("not exist " + temporary, "\"%vodadu_into%\" cannot be written" + stops);
     std::vector<std::string> names;
     for (const batch_piece& piece : join.pieces)
         names.push_back(piece.name);
-    lines += copyline(names, join.target) + std::string(lineend);
-    lines += lengthline(temporary);
-    lines += stopline("not \"%vodadu_length%\"==\"" + total + "\"",
-                      temporary + " holds %vodadu_length% bytes instead of " + total + stops,
-                      "del " + temporary);
-    lines += "@ren " + temporary + " " + quoted_name(join.target) + std::string(lineend);
-    lines += stopline("exist " + temporary,
-                      temporary + " cannot be renamed to " + quoted_name(join.target) + stops,
-                      "del " + temporary);
+    lines += copy_line(names, join.target) + std::string(line_end);
+    lines += length_line(temporary);
+    lines += stop_line("not \"%vodadu_length%\"==\"" + total + "\"",
+                       temporary + " holds %vodadu_length% bytes instead of " + total + stops,
+                       "del " + temporary);
+    lines += "@ren " + temporary + " " + quoted_name(join.target) + std::string(line_end);
+    lines += stop_line("exist " + temporary,
+                       temporary + " cannot be renamed to " + quoted_name(join.target) + stops,
+                       "del " + temporary);
     return lines + "@echo Joined " + std::to_string(join.pieces.size()) + " pieces into " + target +
-           "." + std::string(lineend);
+           "." + std::string(line_end);
 }
 
 } // namespace
 
-std::string piecefilename(std::string_view base, int index) {
+std::string piece_file_name(std::string_view base, int index) {
     return std::string(base) + "." + std::to_string(index);
 }
 
-std::string scriptword(std::string_view name) {
-    if (bareword(name))
+std::string script_word(std::string_view name) {
+    if (bare_word(name))
         return std::string(name);
     return quoted_name(name);
 }
@@ -187,34 +188,34 @@ std::string join_temporary_name(std::string_view target) {
     return std::string(target) + ".vodadu-join";
 }
 
-std::string joinline(std::string_view piecebase, std::string_view target, int count) {
+std::string join_line(std::string_view piece_base, std::string_view target, int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i)
-        names.push_back(piecefilename(piecebase, i));
-    return copyline(names, target);
+        names.push_back(piece_file_name(piece_base, i));
+    return copy_line(names, target);
 }
 
 std::string join_batch_text(const batch_join& join) {
     const std::string target = quoted_into(join.target);
     std::string text = with_line_ends(opening);
-    text += stopline("exist " + target, target + " exists already: nothing was joined.");
-    text += "@set \"vodadu_hashing=1\"" + std::string(lineend);
+    text += stop_line("exist " + target, target + " exists already: nothing was joined.");
+    text += "@set \"vodadu_hashing=1\"" + std::string(line_end);
     for (const batch_piece& piece : join.pieces)
-        text += piecechecks(piece);
-    return text + joinlines(join);
+        text += piece_checks(piece);
+    return text + join_lines(join);
 }
 
-std::string guardline(const batch_join& join) {
+std::string guard_line(const batch_join& join) {
     // The length is compared as text, which also holds for files of 2 GiB and more.
-    return lengthline(quoted_into(join.target)) + "@if not \"%vodadu_length%\"==\"" +
-           std::to_string(total_length(join)) + "\" goto :stop" + std::string(lineend);
+    return length_line(quoted_into(join.target)) + "@if not \"%vodadu_length%\"==\"" +
+           std::to_string(total_length(join)) + "\" goto :stop" + std::string(line_end);
 }
 
-std::string deletelines(const batch_join& join) {
+std::string batch_delete_lines(const batch_join& join) {
     std::string lines;
     for (const batch_piece& piece : join.pieces)
-        lines += "del " + scriptword(piece.name) + std::string(lineend);
-    return lines + "DEL \"" + doublepercent(join.target) + ".bat\"" + std::string(lineend);
+        lines += "del " + script_word(piece.name) + std::string(line_end);
+    return lines + "DEL \"" + double_percent(join.target) + ".bat\"" + std::string(line_end);
 }
 
 batch_join batch_join_of(const std::vector<split_output>& outputs, std::string_view target,
@@ -230,6 +231,6 @@ batch_join batch_join_of(const std::vector<split_output>& outputs, std::string_v
     return join;
 }
 
-batch_join run_batch_join(const SplitState& state) {
+batch_join run_batch_join(const split_state& state) {
     return batch_join_of(state.outputs, state.basename, state.piece_sha256_hashes);
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-struct SplitState;
+struct split_state;
 struct split_output;
 
 // Each line ends with CR LF. Names are base names (see basename.h), so the lines are plain
@@ -26,11 +26,11 @@ struct batch_join {
 };
 
 // Takes a base name and a piece index; gives the piece's file name, such as "part.12".
-std::string piecefilename(std::string_view base, int index);
+std::string piece_file_name(std::string_view base, int index);
 
 // Takes a file name; gives it as the command interpreter must read it: bare when made only of
 // letters, digits, ".", "_" and "-", otherwise between double quotes with each "%" doubled.
-std::string scriptword(std::string_view name);
+std::string script_word(std::string_view name);
 
 // Takes the join target; gives the name of the file that the batch file joins into before
 // renaming it to the target, such as "my_file.zip.vodadu-join".
@@ -41,7 +41,7 @@ std::string join_temporary_name(std::string_view target);
 // length as written is what the command interpreter's line limit is measured against; a
 // folder to join into, named when the batch file is started, lengthens it by that folder's
 // path when it runs.
-std::string joinline(std::string_view piecebase, std::string_view target, int count);
+std::string join_line(std::string_view piece_base, std::string_view target, int count);
 
 // Takes a join; gives the batch file as a run writes it. It turns delayed expansion off for
 // itself, takes the folder to join into from its first argument (by default its own folder),
@@ -57,11 +57,11 @@ std::string join_batch_text(const batch_join& join);
 // Takes a join; gives the line that ends the batch file unless the joined file exists with
 // exactly the sum of the lengths, so that the delete lines after it run only after a join
 // that held.
-std::string guardline(const batch_join& join);
+std::string guard_line(const batch_join& join);
 
 // Takes a join; gives the "del " line of every piece followed by the line by which the batch
 // file deletes itself. A piece that cannot be deleted is left, and the join stands.
-std::string deletelines(const batch_join& join);
+std::string batch_delete_lines(const batch_join& join);
 
 // Takes a run's outputs, its join target and its pieces' SHA-256 in piece order; gives the
 // join of its pieces, with their names and lengths from the outputs. A piece past the end
@@ -71,4 +71,4 @@ batch_join batch_join_of(const std::vector<split_output>& outputs, std::string_v
 
 // Takes the state of a completed run; gives its join: the run's pieces with, where the run
 // computed them, their SHA-256, into basename.
-batch_join run_batch_join(const SplitState& state);
+batch_join run_batch_join(const split_state& state);

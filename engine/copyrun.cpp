@@ -5,7 +5,7 @@
 copy_run_context::copy_run_context(std::function<void()> pump)
     : pump_(std::move(pump)), last_pump_(std::chrono::steady_clock::now()) {}
 
-const open_file_status& copy_run_context::source_status(const FileHandle& source) {
+const open_file_status& copy_run_context::source_status(const opened_file& source) {
     if (!source_status_)
         source_status_ = source.status();
     return *source_status_;
@@ -21,7 +21,7 @@ void copy_run_context::flush_pieces() {
     force_kept_pieces_to_disk();
     // A close asks a FUSE file system's daemon to flush the file: 200 of them back to back
     // kept an exFAT stick's run from pumping for 60 ms.
-    for (FileHandle& piece : kept_) {
+    for (opened_file& piece : kept_) {
         piece.close();
         between_rounds();
     }

@@ -48,8 +48,8 @@ public:
     ~copy_run_context();
 
     // Takes the run's source; gives its status, taken at the first call only: every piece
-    // is checked against it. Throws FileFailure naming the source.
-    const open_file_status& source_status(const FileHandle& source);
+    // is checked against it. Throws file_failure naming the source.
+    const open_file_status& source_status(const opened_file& source);
 
     // Set once a piece's create has been slow (a FAT32 stick through FUSE): the later ones
     // are made on the file call thread (filecallthread.h) while the run pumps.
@@ -57,7 +57,7 @@ public:
 
     // Takes a piece of the run; gives true when reserving a piece's space first pays on its
     // file system, which is asked for the first piece only.
-    bool reservation_pays(const FileHandle& piece);
+    bool reservation_pays(const opened_file& piece);
 
     // Lets pending events run now; the next frame starts.
     void pump_events();
@@ -75,8 +75,8 @@ public:
     declined_copies declined;
 
     // Gives the pipe of the splice path (its read and its write end), made at the first call.
-    // Throws FileFailure naming the piece when no pipe can be made.
-    std::pair<int, int> splice_pipe(const FileHandle& piece);
+    // Throws file_failure naming the piece when no pipe can be made.
+    std::pair<int, int> splice_pipe(const opened_file& piece);
     // Closes the pipe, which a declined splice may have left holding bytes; the next call of
     // splice_pipe makes a fresh one.
     void drop_splice_pipe();
@@ -84,28 +84,28 @@ public:
 
     // Takes the piece being written and how many bytes it holds now; sends them towards
     // the disk once a window has gathered (on Windows its cache manager does that by itself).
-    // Throws FileFailure naming a piece on a write-back error.
-    void write_behind(const FileHandle& piece, std::int64_t written);
+    // Throws file_failure naming a piece on a write-back error.
+    void write_behind(const opened_file& piece, std::int64_t written);
     // Takes a file of the run written whole (a piece, the batch file) and its length; keeps
-    // it open for flush_pieces. Throws FileFailure naming a piece on a write-back error.
-    void keep_piece(FileHandle piece, std::int64_t length);
+    // it open for flush_pieces. Throws file_failure naming a piece on a write-back error.
+    void keep_piece(opened_file piece, std::int64_t length);
     // Takes the run's folder lock; forces the folder's new names (the renames into place) to
-    // the disk, pumping meanwhile. Throws SevereFailure naming the folder.
-    void flush_names(const RunFolderLock& lock);
-    // Forces every kept file to the disk and closes it. Throws FileFailure naming the
+    // the disk, pumping meanwhile. Throws severe_failure naming the folder.
+    void flush_names(const run_folder_lock& lock);
+    // Forces every kept file to the disk and closes it. Throws file_failure naming the
     // pieces' folder (on Windows, the piece) when their bytes could not be written.
     void flush_pieces();
 
 private:
     // Forces every kept file to the disk, pumping meanwhile (given by each system). Throws
-    // FileFailure as flush_pieces does.
+    // file_failure as flush_pieces does.
     void force_kept_pieces_to_disk();
 
     std::function<void()> pump_;
     std::chrono::steady_clock::time_point last_pump_;
     std::optional<open_file_status> source_status_;
     std::optional<bool> reservation_pays_;
-    std::vector<FileHandle> kept_;
+    std::vector<opened_file> kept_;
 #ifndef _WIN32
     // Bytes of one piece written and not yet sent towards the disk.
     struct written_range {
@@ -116,7 +116,7 @@ private:
     write_back_waiter& waiter();
     void send_gathered();
     // Takes a byte count; waits, pumping events each frame, until no more than that many
-    // bytes wait for the disk (0: until the waiter is done). Throws FileFailure on its failure.
+    // bytes wait for the disk (0: until the waiter is done). Throws file_failure on its failure.
     void wait_for_disk(std::int64_t bytes);
 
     int pipe_ends_[2] = {-1, -1};

@@ -22,7 +22,7 @@ void increment(std::string& digits) {
 
 } // namespace
 
-RoundedDecimal rounddecimal(double value, int decimals) {
+rounded_decimal round_decimal(double value, int decimals) {
     // to_chars, unlike printf, ignores the locale that the window toolkit may have set.
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
@@ -45,7 +45,7 @@ RoundedDecimal rounddecimal(double value, int decimals) {
     if (scaled.size() < static_cast<std::size_t>(decimals) + 1)
         scaled.insert(0, decimals + 1 - scaled.size(), '0');
 
-    RoundedDecimal result;
+    rounded_decimal result;
     result.fraction = scaled.substr(scaled.size() - decimals);
     result.whole = scaled.substr(0, scaled.size() - decimals);
     result.whole.erase(0, std::min(result.whole.find_first_not_of('0'), result.whole.size() - 1));
@@ -53,7 +53,7 @@ RoundedDecimal rounddecimal(double value, int decimals) {
     return result;
 }
 
-std::string generaltext(double value) {
+std::string general_text(double value) {
     char buffer[64];
     // Adding 0.0 turns a negative zero into zero, which is written without a sign.
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0,

@@ -2,12 +2,12 @@
 
 #include <system_error>
 
-FileFailure::FileFailure(const std::filesystem::path& file, const std::string& reason)
+file_failure::file_failure(const std::filesystem::path& file, const std::string& reason)
     : std::runtime_error("'" + file.string() + "': " + reason), file_(file), reason_(reason) {}
 
-SevereFailure::SevereFailure(const FileFailure& failure)
-    : FileFailure(failure.file(), failure.reason()) {}
+severe_failure::severe_failure(const file_failure& failure)
+    : file_failure(failure.file(), failure.reason()) {}
 
-std::string systemreason(int errornumber) {
-    return std::generic_category().message(errornumber);
+std::string system_reason(int error_number) {
+    return std::generic_category().message(error_number);
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 // A file operation that failed: what() reads "'<file>': <reason>".
-class FileFailure : public std::runtime_error {
+class file_failure : public std::runtime_error {
 public:
-    FileFailure(const std::filesystem::path& file, const std::string& reason);
+    file_failure(const std::filesystem::path& file, const std::string& reason);
     const std::filesystem::path& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 
@@ -17,11 +17,11 @@ private:
 };
 
 // A failure inside a split run or the piece writer; the program cannot go on after it.
-class SevereFailure : public FileFailure {
+class severe_failure : public file_failure {
 public:
-    using FileFailure::FileFailure;
-    explicit SevereFailure(const FileFailure& failure);
+    using file_failure::file_failure;
+    explicit severe_failure(const file_failure& failure);
 };
 
-// Gives the text of the system error errno for the reason of a FileFailure.
-std::string systemreason(int errornumber);
+// Gives the text of the system error errno for the reason of a file_failure.
+std::string system_reason(int error_number);

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Takes the status of two files; gives true when they are the same file.
-bool samefile(const open_file_status& a, const open_file_status& b) {
+bool same_file(const open_file_status& a, const open_file_status& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -60,52 +60,52 @@ std::string file_action_reason(file_action action, const std::string& reason) {
     return failure_words(action) + reason;
 }
 
-FileFailure file_action_failure(const fs::path& path, file_action action,
-                                const std::string& reason) {
-    return FileFailure(path, file_action_reason(action, reason));
+file_failure file_action_failure(const fs::path& path, file_action action,
+                                 const std::string& reason) {
+    return file_failure(path, file_action_reason(action, reason));
 }
 
-FileFailure endsearly(const fs::path& source) {
-    return FileFailure(source, "ends early: the file has become shorter since its length was "
-                               "taken");
+file_failure ends_early(const fs::path& source) {
+    return file_failure(source, "ends early: the file has become shorter since its length was "
+                                "taken");
 }
 
-void FileHandle::readexactly(char* buffer, std::size_t count) const {
+void opened_file::read_exactly(char* buffer, std::size_t count) const {
     while (count > 0) {
         const std::size_t got = read_some(buffer, count);
         if (got == 0)
-            throw endsearly(path_);
+            throw ends_early(path_);
         buffer += got;
         count -= got;
     }
 }
 
-void FileHandle::writeall(std::string_view bytes) {
+void opened_file::write_all(std::string_view bytes) {
     while (!bytes.empty())
         bytes.remove_prefix(write_some(bytes));
 }
 
-FileHandle open_source_file(const fs::path& path) {
-    FileHandle source(path, open_intent::read_source);
+opened_file open_source_file(const fs::path& path) {
+    opened_file source(path, open_intent::read_source);
     if (!S_ISREG(source.status().st_mode))
-        throw FileFailure(path, "is not a regular file");
+        throw file_failure(path, "is not a regular file");
     return source;
 }
 
-FileHandle open_piece_file(const fs::path& path, open_file_status& status) {
-    std::optional<FileHandle> piece = open_unless_symbolic_link(path, open_intent::write_piece);
+opened_file open_piece_file(const fs::path& path, open_file_status& status) {
+    std::optional<opened_file> piece = open_unless_symbolic_link(path, open_intent::write_piece);
     if (!piece)
-        throw FileFailure(path, "is a symbolic link");
+        throw file_failure(path, "is a symbolic link");
     status = piece->status();
     if (!S_ISREG(status.st_mode))
-        throw FileFailure(path, "is not a regular file");
+        throw file_failure(path, "is not a regular file");
     return std::move(*piece);
 }
 
-void emptyunlesssource(const open_file_status& source, const FileHandle& file,
-                       const open_file_status& to) {
-    if (samefile(source, to))
-        throw FileFailure(file.path(), "is the file being split");
+void empty_unless_source(const open_file_status& source, const opened_file& file,
+                         const open_file_status& to) {
+    if (same_file(source, to))
+        throw file_failure(file.path(), "is the file being split");
     // A device such as /dev/full cannot be truncated; a write to it fails on its own. A new,
     // empty file is left alone: ext4 takes a truncate to 0 for a file being replaced and
     // then pushes the file's data towards the disk when it is closed, which slows a run.
@@ -116,21 +116,21 @@ void emptyunlesssource(const open_file_status& source, const FileHandle& file,
 bool same_file_at(const fs::path& a, const fs::path& b) {
     const std::optional<open_file_status> first = status_at(a);
     const std::optional<open_file_status> second = first ? status_at(b) : std::nullopt;
-    return second && samefile(*first, *second);
+    return second && same_file(*first, *second);
 }
 
-RunFolderLock::RunFolderLock(const fs::path& folder) {
+run_folder_lock::run_folder_lock(const fs::path& folder) {
     if (!take(folder))
-        throw SevereFailure(folder, "another split is writing in this folder");
+        throw severe_failure(folder, "another split is writing in this folder");
 }
 
-void checksourceunchanged(const FileHandle& source, const open_file_status& opened) {
+void check_source_unchanged(const opened_file& source, const open_file_status& opened) {
     const std::optional<open_file_status> named = status_at(source.path());
     if (!named)
-        throw SevereFailure(source.path(), "has been removed or renamed during the run");
-    if (!samefile(*named, opened))
-        throw SevereFailure(source.path(), "has been replaced by another file during the run");
+        throw severe_failure(source.path(), "has been removed or renamed during the run");
+    if (!same_file(*named, opened))
+        throw severe_failure(source.path(), "has been replaced by another file during the run");
     const open_file_status now = source.status();
     if (now.st_size != opened.st_size || !same_modification_time(now, opened))
-        throw SevereFailure(source.path(), "has been changed during the run");
+        throw severe_failure(source.path(), "has been changed during the run");
 }

@@ -17,7 +17,7 @@ using open_file_status = struct stat;
 #endif
 
 // Takes the source of a run; gives the failure of finding it shorter than its planned length.
-FileFailure endsearly(const std::filesystem::path& source);
+file_failure ends_early(const std::filesystem::path& source);
 
 // What the program opens a file for; each system gives it its own flags. Only the source is
 // opened through a symbolic link; a handle is never inherited by a child process.
@@ -37,17 +37,17 @@ enum class open_intent {
 };
 
 // An open file of the operating system, closed when the handle goes; every failure throws
-// FileFailure naming the file.
-class FileHandle {
+// file_failure naming the file.
+class opened_file {
 public:
     // Takes a path and what it is opened for; opens the file (created with mode 0666 on
     // POSIX when the intent creates it). On Windows the file is opened in binary and may be
     // read, written, renamed and removed by others meanwhile, as on POSIX.
-    FileHandle(const std::filesystem::path& path, open_intent intent);
-    FileHandle(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle();
+    opened_file(const std::filesystem::path& path, open_intent intent);
+    opened_file(opened_file&& other) noexcept;
+    opened_file(const opened_file&) = delete;
+    opened_file& operator=(const opened_file&) = delete;
+    ~opened_file();
 
 #ifdef _WIN32
     void* native_file_handle() const {
@@ -68,9 +68,9 @@ public:
     // Takes a 0-based offset; moves the file's position there.
     void move_to_offset(std::int64_t offset) const;
     // Takes a buffer; fills it from the file's position, failing when the file ends first.
-    void readexactly(char* buffer, std::size_t count) const;
+    void read_exactly(char* buffer, std::size_t count) const;
     // Takes bytes; writes all of them at the file's position.
-    void writeall(std::string_view bytes);
+    void write_all(std::string_view bytes);
     // Closes the file, reporting a failure of the close itself (a late write error).
     void close();
 
@@ -89,32 +89,32 @@ private:
 };
 
 // Takes the path of a source; opens it for reading without waiting (a FIFO cannot hang the
-// open). Throws FileFailure naming it when it cannot be opened or is no regular file.
-FileHandle open_source_file(const std::filesystem::path& path);
+// open). Throws file_failure naming it when it cannot be opened or is no regular file.
+opened_file open_source_file(const std::filesystem::path& path);
 
 // Takes the path of a piece; opens it for writing, created when missing, without following
-// a symbolic link and without waiting, and leaves its status in status. Throws FileFailure
+// a symbolic link and without waiting, and leaves its status in status. Throws file_failure
 // naming it when it cannot be opened or is a symbolic link or anything else but a regular
 // file (nothing is then written).
-FileHandle open_piece_file(const std::filesystem::path& path, open_file_status& status);
+opened_file open_piece_file(const std::filesystem::path& path, open_file_status& status);
 
 // Takes the source of a run, about to be read once from start to end; tells the kernel so,
 // that it may read ahead further and drop early (on Windows nothing is told).
-void advise_sequential_reading(const FileHandle& source);
+void advise_sequential_reading(const opened_file& source);
 
 // Takes a piece just opened, its status and its length; reserves its space on the disk, so
 // that the copy finds its blocks allocated in one piece and a full disk shows before any byte
 // is copied. A piece within one block of its file system, a file system that does not offer
 // it (and Windows) go on without.
-void reserve_piece_space(const FileHandle& piece, const open_file_status& status,
+void reserve_piece_space(const opened_file& piece, const open_file_status& status,
                          std::int64_t count);
 
 // Takes the status of an open source, a file just opened for writing without truncation and
 // its status; refuses when the file is the source itself (through a link or another name)
-// and only then empties it, so that the source is never truncated. Throws FileFailure naming
+// and only then empties it, so that the source is never truncated. Throws file_failure naming
 // the file.
-void emptyunlesssource(const open_file_status& source, const FileHandle& file,
-                       const open_file_status& status);
+void empty_unless_source(const open_file_status& source, const opened_file& file,
+                         const open_file_status& status);
 
 // Takes two paths; gives true when both name one existing file (through links or other
 // names), by the identity of the files they open, never by their names.
@@ -122,18 +122,18 @@ bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b
 
 // The folder of a run, locked against a second run (of this program, in any process) writing
 // there at the same time: the two would replace each other's pieces and each leave a batch
-// file that joins a wrong file. Throws SevereFailure naming the folder when another run holds
+// file that joins a wrong file. Throws severe_failure naming the folder when another run holds
 // it; a file system that offers no locks still takes the split, unguarded.
-class RunFolderLock {
+class run_folder_lock {
 public:
-    explicit RunFolderLock(const std::filesystem::path& folder);
-    RunFolderLock(const RunFolderLock&) = delete;
-    RunFolderLock& operator=(const RunFolderLock&) = delete;
-    ~RunFolderLock();
+    explicit run_folder_lock(const std::filesystem::path& folder);
+    run_folder_lock(const run_folder_lock&) = delete;
+    run_folder_lock& operator=(const run_folder_lock&) = delete;
+    ~run_folder_lock();
 
 #ifndef _WIN32
     // Gives the folder, held open, whose names the run forces to the disk at its end.
-    const FileHandle& folder() const {
+    const opened_file& folder() const {
         return *folder_;
     }
 #endif
@@ -146,14 +146,14 @@ private:
 #ifdef _WIN32
     void* mutex_ = nullptr;
 #else
-    std::optional<FileHandle> folder_;
+    std::optional<opened_file> folder_;
 #endif
 };
 
-// Takes the source as opened and its status then; throws SevereFailure naming it unless the
+// Takes the source as opened and its status then; throws severe_failure naming it unless the
 // same file is still under its path, with the same length and modification time, so that
 // the pieces are known to hold one version of one file.
-void checksourceunchanged(const FileHandle& source, const open_file_status& opened);
+void check_source_unchanged(const opened_file& source, const open_file_status& opened);
 
 // Takes a folder; gives the longest file name its file system takes, or -1 when it cannot
 // tell.

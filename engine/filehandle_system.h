@@ -36,13 +36,13 @@ enum class file_action {
 std::string file_action_reason(file_action action, const std::string& reason);
 
 // Takes a file, the call that failed on it and the system's reason; gives the failure.
-FileFailure file_action_failure(const std::filesystem::path& path, file_action action,
-                                const std::string& reason);
+file_failure file_action_failure(const std::filesystem::path& path, file_action action,
+                                 const std::string& reason);
 
 // Takes a path and what it is opened for (an intent that never follows a symbolic link);
-// opens it, or gives nothing when the path is a symbolic link. Throws FileFailure naming it.
-std::optional<FileHandle> open_unless_symbolic_link(const std::filesystem::path& path,
-                                                    open_intent intent);
+// opens it, or gives nothing when the path is a symbolic link. Throws file_failure naming it.
+std::optional<opened_file> open_unless_symbolic_link(const std::filesystem::path& path,
+                                                     open_intent intent);
 
 // Takes a path; gives the status of the file it names (through links), or nothing when there
 // is none or the system cannot tell.
@@ -52,6 +52,6 @@ std::optional<open_file_status> status_at(const std::filesystem::path& path);
 // same in both.
 bool same_modification_time(const open_file_status& a, const open_file_status& b);
 
-// Takes a file just opened for writing, at its start; cuts it to no bytes. Throws FileFailure
+// Takes a file just opened for writing, at its start; cuts it to no bytes. Throws file_failure
 // naming it.
-void empty_file(const FileHandle& file);
+void empty_file(const opened_file& file);

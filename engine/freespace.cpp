@@ -18,24 +18,24 @@ std::int64_t directory_bytes_of_name(std::size_t length) {
 } // namespace
 
 std::int64_t bytes_taken_by(const run_writes& writes, std::int64_t unit) {
-    const auto inunits = [unit](std::int64_t bytes) { return (bytes + unit - 1) / unit * unit; };
+    const auto in_units = [unit](std::int64_t bytes) { return (bytes + unit - 1) / unit * unit; };
     std::int64_t taken = 0;
     for (const std::int64_t bytes : writes.file_bytes)
-        taken += inunits(bytes);
+        taken += in_units(bytes);
     // A folder grows in whole units, and the room left in its last one is not known.
     std::int64_t names = 0;
     for (const std::size_t length : writes.new_name_lengths)
         names += directory_bytes_of_name(length);
-    taken += inunits(names);
+    taken += in_units(names);
     // Every file and folder made takes a file record as well: NTFS keeps 1 KiB for each in
     // its master file table, which grows in whole units; the run makes two scratch folders,
     // one for its files and one for the files with their delete lines.
     constexpr std::int64_t file_record_bytes = 1024;
-    taken += inunits(static_cast<std::int64_t>(writes.file_bytes.size() + 2) * file_record_bytes);
+    taken += in_units(static_cast<std::int64_t>(writes.file_bytes.size() + 2) * file_record_bytes);
     // The scratch folder's names are its files' numbers; it takes a unit even when empty.
     const std::int64_t scratch_names =
         writes.scratch_names * directory_bytes_of_name(std::to_string(writes.scratch_names).size());
-    taken += std::max(unit, inunits(scratch_names));
+    taken += std::max(unit, in_units(scratch_names));
     return taken;
 }
 

@@ -10,6 +10,6 @@
 // run's copies; copies those bytes to the piece's position inside the kernel, in rounds
 // between which the run may pump events and sends the bytes towards the disk. Gives false
 // when the kernel declines, or copies nothing, before any byte was copied; throws
-// FileFailure naming the file on any other failure.
-bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-                  std::int64_t count, copy_run_context& run);
+// file_failure naming the file on any other failure.
+bool copy_in_kernel(const opened_file& source, opened_file& piece, std::int64_t offset,
+                    std::int64_t count, copy_run_context& run);

@@ -13,19 +13,19 @@ bool check_output_name(const fs::path& target, const fs::path& source) {
         return false;
     // A source that is gone or cannot be queried cannot be written through this name.
     if (same_file_at(source, target))
-        throw FileFailure(target, "is the file being split");
+        throw file_failure(target, "is the file being split");
     if (name->kind == output_name_status::kind::symbolic_link)
-        throw FileFailure(target, "is a symbolic link");
+        throw file_failure(target, "is a symbolic link");
     if (name->kind != output_name_status::kind::regular_file)
-        throw FileFailure(target, "is not a regular file");
+        throw file_failure(target, "is not a regular file");
     // Found before anything moves. Such a file can be neither renamed nor removed on Linux;
     // on Windows a read-only file cannot be removed once replaced, and one that a program
     // holds open without delete sharing cannot be renamed.
     switch (name->lock) {
     case output_name_status::lock::immutable_or_append_only:
-        throw FileFailure(target, "cannot replace: the file is immutable or append-only");
+        throw file_failure(target, "cannot replace: the file is immutable or append-only");
     case output_name_status::lock::read_only:
-        throw FileFailure(target, "cannot replace: the file is read-only");
+        throw file_failure(target, "cannot replace: the file is read-only");
     case output_name_status::lock::none:
         break;
     }

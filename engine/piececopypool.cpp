@@ -52,7 +52,7 @@ struct pool_state {
 // Takes the source, the pieces and the shared state; copies pieces until none is left, one
 // has failed, or the run stops. Its own copies (its pipe, its write-behind) are its alone; its
 // pump only ends the copy when the run stops.
-void copy_pieces(const FileHandle& source, std::span<kernel_copy_job> jobs, pool_state& state) {
+void copy_pieces(const opened_file& source, std::span<kernel_copy_job> jobs, pool_state& state) {
     try {
         copy_run_context own([&state] {
             if (state.stop)
@@ -67,7 +67,7 @@ void copy_pieces(const FileHandle& source, std::span<kernel_copy_job> jobs, pool
                 index = state.next++;
             }
             const kernel_copy_job& job = jobs[index];
-            const bool copied = copyinkernel(source, *job.piece, job.offset, job.count, own);
+            const bool copied = copy_in_kernel(source, *job.piece, job.offset, job.count, own);
             {
                 const std::lock_guard lock(state.mutex);
                 state.declined[index] = !copied;
@@ -100,7 +100,7 @@ public:
 
     // Takes the source and the pieces; starts one more worker. Throws std::system_error when
     // no thread can be made.
-    void start(const FileHandle& source, std::span<kernel_copy_job> jobs) {
+    void start(const opened_file& source, std::span<kernel_copy_job> jobs) {
         {
             const std::lock_guard lock(state_.mutex);
             ++state_.running;
@@ -121,12 +121,12 @@ private:
 
 } // namespace
 
-int side_by_side_workers(const std::vector<PieceRange>& ranges) {
+int side_by_side_workers(const std::vector<piece_range>& ranges) {
     if (!copy_run_context::copies_ranges_in_kernel || ranges.size() < 2 ||
         ranges.size() > most_side_by_side)
         return 0;
     std::int64_t total = 0;
-    for (const PieceRange& range : ranges)
+    for (const piece_range& range : ranges)
         total += range.last - range.first + 1;
     const auto pieces = static_cast<std::int64_t>(ranges.size());
     if (total < least_bytes_per_piece * pieces)
@@ -136,7 +136,7 @@ int side_by_side_workers(const std::vector<PieceRange>& ranges) {
     return workers < 2 ? 0 : static_cast<int>(workers);
 }
 
-std::vector<bool> copy_side_by_side(const FileHandle& source, std::span<kernel_copy_job> jobs,
+std::vector<bool> copy_side_by_side(const opened_file& source, std::span<kernel_copy_job> jobs,
                                     int workers, copy_run_context& run,
                                     const std::function<void(int finished)>& finished) {
     pool_state state;

@@ -12,14 +12,14 @@
 
 // One piece for a worker: its open file, still empty, and its range of the source.
 struct kernel_copy_job {
-    FileHandle* piece;
+    opened_file* piece;
     std::int64_t offset, count;
 };
 
 // Takes every piece's range; gives how many workers copy them side by side, or 0 when they
 // are copied one after another: for many or small pieces a thread costs more than it saves,
 // and where the kernel copies no byte ranges (Windows) the copy cannot leave the run's thread.
-int side_by_side_workers(const std::vector<PieceRange>& ranges);
+int side_by_side_workers(const std::vector<piece_range>& ranges);
 
 // Takes the open source, the pieces, the number of workers (at least 1) and the run's
 // copies; copies every piece inside the kernel on a worker (the first pieces first, each
@@ -27,9 +27,9 @@ int side_by_side_workers(const std::vector<PieceRange>& ranges);
 // the disk itself, while this thread lets the run's events run every frame and calls
 // finished(k) whenever k pieces are done. Gives, for each piece, true when the kernel
 // declined its copy, which left that piece empty for another way. The first failure of a
-// worker (FileFailure naming the file) stops the others at their next round and is thrown
+// worker (file_failure naming the file) stops the others at their next round and is thrown
 // once all have ended; a failure of the pump or of finished is thrown the same way, and
 // std::system_error when not one worker can be started.
-std::vector<bool> copy_side_by_side(const FileHandle& source, std::span<kernel_copy_job> jobs,
+std::vector<bool> copy_side_by_side(const opened_file& source, std::span<kernel_copy_job> jobs,
                                     int workers, copy_run_context& run,
                                     const std::function<void(int finished)>& finished);

@@ -19,7 +19,7 @@ constexpr std::size_t hash_read_block = 64 * 1024;
 constexpr std::int64_t bytes_per_worker = 4 << 20;
 
 // Takes a piece's range; gives its byte count.
-std::int64_t length_of(const PieceRange& range) {
+std::int64_t length_of(const piece_range& range) {
     return range.last - range.first + 1;
 }
 
@@ -33,9 +33,9 @@ constexpr std::int64_t workers_for_many = 4;
 // Takes every piece's range; gives the number of workers: one for each piece, so that every
 // hash starts at once, where the cores allow; four for more pieces than the most; none for a
 // source of a few MiB.
-int worker_count_for(const std::vector<PieceRange>& ranges) {
+int worker_count_for(const std::vector<piece_range>& ranges) {
     std::int64_t total = 0;
-    for (const PieceRange& range : ranges)
+    for (const piece_range& range : ranges)
         total += length_of(range);
     const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
     const auto pieces = static_cast<std::int64_t>(ranges.size());
@@ -45,7 +45,7 @@ int worker_count_for(const std::vector<PieceRange>& ranges) {
 
 } // namespace
 
-PieceHashPool::PieceHashPool(const FileHandle& source, std::vector<PieceRange> ranges)
+piece_hash_pool::piece_hash_pool(const opened_file& source, std::vector<piece_range> ranges)
     : source_(source), ranges_(std::move(ranges)), order_(ranges_.size()), hashes_(ranges_.size()) {
     // Longest first: the last piece to start is then a short one, which ends with the others.
     std::iota(order_.begin(), order_.end(), 0);
@@ -63,11 +63,11 @@ PieceHashPool::PieceHashPool(const FileHandle& source, std::vector<PieceRange> r
     }
 }
 
-PieceHashPool::~PieceHashPool() {
+piece_hash_pool::~piece_hash_pool() {
     stop_all_workers();
 }
 
-std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump) {
+std::vector<std::string> piece_hash_pool::finish(const std::function<void()>& pump) {
     if (workers_.empty()) {
         // A few MiB at most: hashed here, between two pumps.
         std::vector<char> buffer(hash_read_block);
@@ -89,15 +89,15 @@ std::vector<std::string> PieceHashPool::finish(const std::function<void()>& pump
     return hashes_;
 }
 
-int PieceHashPool::next_piece() {
+int piece_hash_pool::next_piece() {
     const std::lock_guard lock(mutex_);
     if (stopping_ || failure_ || taken_ == static_cast<int>(order_.size()))
         return -1;
     return order_[static_cast<std::size_t>(taken_++)];
 }
 
-void PieceHashPool::hash_piece(int index, range_hasher& hasher, std::span<char> buffer) {
-    const PieceRange& range = ranges_[static_cast<std::size_t>(index)];
+void piece_hash_pool::hash_piece(int index, range_hasher& hasher, std::span<char> buffer) {
+    const piece_range& range = ranges_[static_cast<std::size_t>(index)];
     try {
         std::string hash = hasher.digest_of(range.first - 1, length_of(range), buffer, stopping_);
         const std::lock_guard lock(mutex_);
@@ -111,7 +111,7 @@ void PieceHashPool::hash_piece(int index, range_hasher& hasher, std::span<char> 
     changed_.notify_all();
 }
 
-void PieceHashPool::work() {
+void piece_hash_pool::work() {
     std::vector<char> buffer(hash_read_block);
     std::optional<range_hasher> hasher;
     try {
@@ -127,7 +127,7 @@ void PieceHashPool::work() {
         hash_piece(index, *hasher, buffer);
 }
 
-void PieceHashPool::stop_all_workers() {
+void piece_hash_pool::stop_all_workers() {
     stopping_ = true;
     for (std::thread& worker : workers_)
         worker.join();

@@ -23,19 +23,19 @@
 // four, which keep pace with the copy. A worker hashes one piece at a time through one buffer
 // of its own, the longest pieces first; a source too small to repay a thread is hashed at
 // finish.
-class PieceHashPool {
+class piece_hash_pool {
 public:
     // Takes the open source, which the caller keeps open for the pool's whole life, and every
     // piece's range; starts the workers. Throws std::system_error when no thread can be made.
-    PieceHashPool(const FileHandle& source, std::vector<PieceRange> ranges);
-    PieceHashPool(const PieceHashPool&) = delete;
-    PieceHashPool& operator=(const PieceHashPool&) = delete;
+    piece_hash_pool(const opened_file& source, std::vector<piece_range> ranges);
+    piece_hash_pool(const piece_hash_pool&) = delete;
+    piece_hash_pool& operator=(const piece_hash_pool&) = delete;
     // Stops the workers at their next block and waits for them.
-    ~PieceHashPool();
+    ~piece_hash_pool();
 
     // Waits for all hashes, running pump (if any) about every 16 ms meanwhile; gives them in
     // piece order, each as 64 lower-case hex digits. Throws the first failure of a worker (a
-    // FileFailure naming the source).
+    // file_failure naming the source).
     std::vector<std::string> finish(const std::function<void()>& pump);
 
 private:
@@ -44,8 +44,8 @@ private:
     void hash_piece(int index, range_hasher& hasher, std::span<char> buffer);
     void stop_all_workers();
 
-    const FileHandle& source_;
-    const std::vector<PieceRange> ranges_;
+    const opened_file& source_;
+    const std::vector<piece_range> ranges_;
     std::vector<int> order_; // the pieces' indexes, longest first
     std::vector<std::string> hashes_;
     std::mutex mutex_;

@@ -15,7 +15,7 @@
 #include <vector>
 
 // Size of the block in which the portable copy moves a piece's bytes.
-inline constexpr std::int64_t pieceblock = 64001;
+inline constexpr std::int64_t piece_block = 64001;
 
 // A run reads its source whole, once, and writes each piece from those bytes with one write
 // when the source is at most whole_source_limit long (well within the engine's memory bound)
@@ -30,36 +30,36 @@ inline constexpr std::int64_t small_piece_limit = 4096;
 // one block of its file system reserved first where that is offered, and hands it to the
 // run, which flushes it to the disk at its end. Uses the kernel's in-place copy where it is
 // offered and blocks of 64001 bytes otherwise; between the rounds of a long piece the run's
-// event pump may run. Throws SevereFailure naming the file when the source cannot be read or
+// event pump may run. Throws severe_failure naming the file when the source cannot be read or
 // ends before last, when the piece cannot be written (its space included), and when the
 // piece is the source itself, a symbolic link or no regular file (which are then left as
 // they are).
-void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
+void writepart(const opened_file& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last, copy_run_context& run);
 
 // The same for one piece on its own, on the disk when the call returns.
-void writepart(const FileHandle& source, const std::filesystem::path& piece, std::int64_t first,
+void writepart(const opened_file& source, const std::filesystem::path& piece, std::int64_t first,
                std::int64_t last);
 
 // Takes the open source, its length and the length of its longest piece; gives all its
 // bytes, read from its start, when both are within the limits above, else nothing. Throws
-// SevereFailure naming the source when it cannot be read or ends before that length.
-std::optional<std::string> small_source_bytes(const FileHandle& source, std::int64_t length,
+// severe_failure naming the source when it cannot be read or ends before that length.
+std::optional<std::string> small_source_bytes(const opened_file& source, std::int64_t length,
                                               std::int64_t longest_piece);
 
 // Takes the open source, a piece file, the piece's bytes as read from that source and the
 // run's copies; creates the piece as writepart does, with one write of those bytes and no
-// reservation, and hands it to the run. Throws SevereFailure as writepart does.
-void writepart_from(const FileHandle& source, const std::filesystem::path& piece,
+// reservation, and hands it to the run. Throws severe_failure as writepart does.
+void writepart_from(const opened_file& source, const std::filesystem::path& piece,
                     std::string_view bytes, copy_run_context& run);
 
 // Takes the open source, the pieces' files and their ranges (as writepart takes them), a
 // number of workers (see side_by_side_workers) and the run's copies; writes every piece as
 // writepart does, but copies them side by side on that many workers while this thread lets
 // the run's events run every frame and calls finished(k) whenever k pieces are done, and
-// hands them to the run in piece order. Throws SevereFailure naming the file as writepart
+// hands them to the run in piece order. Throws severe_failure naming the file as writepart
 // does; a piece that fails stops the others' copies.
-void writeparts_side_by_side(const FileHandle& source,
+void writeparts_side_by_side(const opened_file& source,
                              const std::vector<std::filesystem::path>& pieces,
-                             const std::vector<PieceRange>& ranges, int workers,
+                             const std::vector<piece_range>& ranges, int workers,
                              copy_run_context& run, const std::function<void(int)>& finished);

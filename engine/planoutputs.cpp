@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-PieceRange piecerange(int index, int count, double partsize, std::int64_t filesize) {
-    PieceRange range;
+piece_range range_of_piece(int index, int count, double partsize, std::int64_t filesize) {
+    piece_range range;
     if (index > 0)
         range.first = std::llrint(partsize * index) + 1;
     range.last = index + 1 == count ? filesize : std::llrint(partsize * (index + 1));
@@ -20,12 +20,12 @@ std::int64_t split_output::length() const {
                                : static_cast<std::int64_t>(text.size());
 }
 
-std::vector<split_output> plan_outputs(std::string_view piecebase, std::string_view target,
+std::vector<split_output> plan_outputs(std::string_view piece_base, std::string_view target,
                                        double partsize, int partcount, std::int64_t filesize) {
     std::vector<split_output> outputs;
     for (int i = 0; i < partcount; ++i)
-        outputs.push_back({split_output::kind::piece, piecefilename(piecebase, i),
-                           piecerange(i, partcount, partsize, filesize), ""});
+        outputs.push_back({split_output::kind::piece, piece_file_name(piece_base, i),
+                           range_of_piece(i, partcount, partsize, filesize), ""});
     // Every SHA-256 is 64 hex digits, so the texts are as long as the run's will be.
     const std::vector<std::string> unknown(static_cast<std::size_t>(partcount),
                                            std::string(64, '0'));

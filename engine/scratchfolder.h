@@ -18,35 +18,35 @@
 // SIGKILL or a crash can leave it behind, and the next run in its folder completes or undoes
 // what it holds (finish_ended_runs). The outputs are never seen half written under their own
 // names, and a run that stops leaves the files of an earlier run as they were.
-class ScratchFolder {
+class scratch_folder {
 public:
-    // Takes the folder of the outputs; throws FileFailure naming it when the scratch folder
+    // Takes the folder of the outputs; throws file_failure naming it when the scratch folder
     // cannot be made there.
-    explicit ScratchFolder(const std::filesystem::path& folder);
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
+    explicit scratch_folder(const std::filesystem::path& folder);
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    ~scratch_folder();
 
     // Takes an entry number (below 1000); gives the path under which that entry is written.
     std::filesystem::path entry(int number);
 
     // Takes an entry number and bytes; writes the entry with exactly those bytes and forces
-    // it to the disk. Throws FileFailure naming the target (for the user's sake) on failure.
+    // it to the disk. Throws file_failure naming the target (for the user's sake) on failure.
     void write_text_entry(int number, std::string_view bytes, const std::filesystem::path& target);
     // The same without forcing it to the disk, and with the event pump (maybe empty), made
     // while the entry is created on the file call thread (one create takes a few frames in a
     // folder of many files on a FAT32 stick); gives the entry open, for a caller that
     // flushes it with others.
-    FileHandle write_unflushed_entry(int number, std::string_view bytes,
-                                     const std::filesystem::path& target,
-                                     const std::function<void()>& between = {});
+    opened_file write_unflushed_entry(int number, std::string_view bytes,
+                                      const std::filesystem::path& target,
+                                      const std::function<void()>& between = {});
 
     // Takes the targets of the entries 0, 1, ... (in the outputs' folder) and the event pump
     // (maybe empty), made while the record is created on the file call thread; writes the
     // record of the placement (scratchfolder_record.h) and gives it open, for a caller that
-    // flushes it with the entries. Throws FileFailure naming the outputs' folder.
-    FileHandle write_record(const std::vector<std::filesystem::path>& targets,
-                            const std::function<void()>& between = {});
+    // flushes it with the entries. Throws file_failure naming the outputs' folder.
+    opened_file write_record(const std::vector<std::filesystem::path>& targets,
+                             const std::function<void()>& between = {});
 
     // Takes the targets of the entries 0, 1, ..., the run's source and the event pump (maybe
     // empty), made while the file calls run on a thread of their own; puts every entry in
@@ -54,7 +54,7 @@ public:
     // checked first (check_output_names), then every old file of a target name goes into the
     // scratch folder, then every entry to its name; on a failure the files moved so far go
     // back, and the folder is as it was. The record is written and flushed first unless
-    // write_record has been called. Throws FileFailure naming the target that failed; when
+    // write_record has been called. Throws file_failure naming the target that failed; when
     // even the way back fails, the scratch folder stays, for the next run to finish.
     void place(const std::vector<std::filesystem::path>& targets,
                const std::filesystem::path& source, const std::function<void()>& between);
@@ -79,7 +79,7 @@ private:
     // gives false when that fails.
     bool roll_back(const std::vector<std::filesystem::path>& targets);
     // Marks the record: every old file is aside, the entries are being placed. Throws
-    // FileFailure naming named.
+    // file_failure naming named.
     void mark_record_placing(const std::filesystem::path& named);
     // Takes the targets; makes the placement's renames on the file call thread, stopping at
     // the next step when asked to (file_calls_stopped). On a failure, moves back what was
@@ -94,15 +94,15 @@ private:
     const std::vector<std::filesystem::path>* moving_ = nullptr;
 };
 
-// Takes the folder of a run, held by its RunFolderLock, and a listing of it; completes or
+// Takes the folder of a run, held by its run_folder_lock, and a listing of it; completes or
 // undoes the placement of every scratch folder there whose run has ended (killed, or its
 // machine stopped), then removes it, so that the folder holds the outputs of one run or the
 // other, never a mix. Gives true when it finished any: the folder's names are then no longer
-// those of the listing. Throws FileFailure naming a scratch folder whose files cannot be put
+// those of the listing. Throws file_failure naming a scratch folder whose files cannot be put
 // back.
 bool finish_ended_runs(const std::filesystem::path& folder, const folder_listing& listing);
 
-// Takes the name of an output and the run's source; refuses (FileFailure naming it) a name
+// Takes the name of an output and the run's source; refuses (file_failure naming it) a name
 // that is the source itself (through any link), a symbolic link, or anything else but a
 // regular file, and one that the run could not replace (immutable or append-only; on Windows
 // read-only, or held open by a program that lets nobody remove it). A missing name is fine.
@@ -113,7 +113,7 @@ bool check_output_name(const std::filesystem::path& target, const std::filesyste
 // empty); checks each name as check_output_name does, but queries only the names that one
 // reading of their folder finds there (or might: a name it cannot match by its bytes alone),
 // so that a name that is free costs no failing query. Gives for each name whether a file of
-// that name exists. Throws FileFailure as check_output_name does.
+// that name exists. Throws file_failure as check_output_name does.
 std::vector<bool> check_output_names(const std::vector<std::filesystem::path>& targets,
                                      const std::filesystem::path& source,
                                      const std::function<void()>& between);
@@ -125,7 +125,7 @@ std::vector<bool> check_output_names(const std::vector<std::filesystem::path>& t
 
 // Takes a target path, its bytes and the run's source; writes the bytes under a temporary
 // name in the target's folder and renames that over the target, so that the target holds
-// either its old bytes or all the new ones, never part of them. Throws FileFailure naming the
+// either its old bytes or all the new ones, never part of them. Throws file_failure naming the
 // target; the old target is then left as it was.
 void write_whole_file(const std::filesystem::path& target, std::string_view bytes,
                       const std::filesystem::path& source);

@@ -76,11 +76,11 @@ bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
 // Takes a file; gives all its bytes, or nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path) {
     try {
-        FileHandle file(path, open_intent::read_own_file);
+        opened_file file(path, open_intent::read_own_file);
         std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
-        file.readexactly(text.data(), text.size());
+        file.read_exactly(text.data(), text.size());
         return text;
-    } catch (const FileFailure&) {
+    } catch (const file_failure&) {
         return std::nullopt;
     }
 }
@@ -128,21 +128,21 @@ void finish_ended_run(const fs::path& folder, const fs::path& scratch) {
     const std::optional<std::string> text = file_text(scratch / scratch_record_name);
     const std::optional<scratch_record> record = text ? read_scratch_record(*text) : std::nullopt;
     if (!record && holds_old_file(scratch))
-        throw FileFailure(scratch, "holds files of a run that was ended and no readable record "
-                                   "of where they belong; it is left as it is");
+        throw file_failure(scratch, "holds files of a run that was ended and no readable record "
+                                    "of where they belong; it is left as it is");
     std::vector<fs::path> targets;
     if (record)
         for (const std::string& name : record->targets)
             targets.push_back(folder / path_from_utf8(name));
     const auto where = whereabouts(scratch, targets);
     if (!bring_about(scratch, targets, scratch_outcome_of(record, where)))
-        throw FileFailure(scratch, "cannot put back the files of a run that was ended: a file "
-                                   "stands in the way or cannot be moved");
+        throw file_failure(scratch, "cannot put back the files of a run that was ended: a file "
+                                    "stands in the way or cannot be moved");
     remove_ended_scratch_folder(scratch);
 }
 
 // The scratch folders whose entries are being placed.
-std::vector<ScratchFolder*> placements_under_way;
+std::vector<scratch_folder*> placements_under_way;
 
 } // namespace
 
@@ -171,36 +171,36 @@ std::vector<bool> check_output_names(const std::vector<fs::path>& targets, const
     return existing;
 }
 
-FileHandle ScratchFolder::write_record(const std::vector<fs::path>& targets,
-                                       const std::function<void()>& between) {
+opened_file scratch_folder::write_record(const std::vector<fs::path>& targets,
+                                         const std::function<void()>& between) {
     scratch_record record;
     for (const fs::path& target : targets)
         record.targets.push_back(utf8_from_path(target.filename()));
     const fs::path folder = path_.parent_path();
     try {
-        FileHandle file = create_scratch_file(path_ / scratch_record_name, between);
-        file.writeall(scratch_record_text(record));
+        opened_file file = create_scratch_file(path_ / scratch_record_name, between);
+        file.write_all(scratch_record_text(record));
         record_written_ = true;
         return file;
-    } catch (const FileFailure& failure) {
-        throw FileFailure(folder, failure.reason());
+    } catch (const file_failure& failure) {
+        throw file_failure(folder, failure.reason());
     }
 }
 
-void ScratchFolder::mark_record_placing(const fs::path& named) {
+void scratch_folder::mark_record_placing(const fs::path& named) {
     try {
-        FileHandle file(path_ / scratch_record_name, open_intent::rewrite_scratch_record);
+        opened_file file(path_ / scratch_record_name, open_intent::rewrite_scratch_record);
         file.move_to_offset(static_cast<std::int64_t>(scratch_record_phase_offset));
-        file.writeall("P");
+        file.write_all("P");
         flush_file_data(file, named);
         file.close();
-    } catch (const FileFailure& failure) {
-        throw FileFailure(named, failure.reason());
+    } catch (const file_failure& failure) {
+        throw file_failure(named, failure.reason());
     }
 }
 
-void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& source,
-                          const std::function<void()>& between) {
+void scratch_folder::place(const std::vector<fs::path>& targets, const fs::path& source,
+                           const std::function<void()>& between) {
     // Every file call is made on the file call thread while this one pumps; Exit from the
     // pump stops that thread at its next step, then undoes the placement here.
     try {
@@ -210,20 +210,20 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
                 // that another program puts there meanwhile.
                 existing_ = check_output_names(targets, source, check_file_calls_stop);
                 if (!record_written_) {
-                    FileHandle record = write_record(targets);
+                    opened_file record = write_record(targets);
                     flush_file_data(record, path_.parent_path());
                     record.close();
                 }
             },
             between);
     } catch (const file_calls_stopped&) {
-        throw FileFailure(targets.front(), "cannot put in place: the run was ended");
+        throw file_failure(targets.front(), "cannot put in place: the run was ended");
     }
     mark(placement_stage::moving);
     moving_ = &targets;
     placements_under_way.push_back(this);
     const struct placement_ends {
-        ScratchFolder* folder;
+        scratch_folder* folder;
         ~placement_ends() {
             folder->moving_ = nullptr;
             std::erase(placements_under_way, folder);
@@ -232,22 +232,22 @@ void ScratchFolder::place(const std::vector<fs::path>& targets, const fs::path& 
     bool rolled_back = false;
     try {
         run_file_calls([&] { move_into_place(targets, rolled_back); }, between);
-    } catch (const FileFailure&) {
+    } catch (const file_failure&) {
         mark(rolled_back ? placement_stage::rolled_back : placement_stage::kept);
         throw;
     } catch (const file_calls_stopped&) {
         // Exit has undone the placement meanwhile, and its pump came back.
-        throw FileFailure(targets.front(), "cannot put in place: the run was ended");
+        throw file_failure(targets.front(), "cannot put in place: the run was ended");
     }
     mark(placement_stage::placed);
 }
 
-void ScratchFolder::move_into_place(const std::vector<fs::path>& targets, bool& rolled_back) {
+void scratch_folder::move_into_place(const std::vector<fs::path>& targets, bool& rolled_back) {
     bool no_replace_declined = false;
     const auto step = [&](const fs::path& from, const fs::path& to, const fs::path& named) {
         check_file_calls_stop();
         if (const auto reason = move_without_replacing(from, to, no_replace_declined))
-            throw FileFailure(named, "cannot put in place: " + *reason);
+            throw file_failure(named, "cannot put in place: " + *reason);
     };
     try {
         for (std::size_t i = 0; i < targets.size(); ++i)
@@ -257,14 +257,14 @@ void ScratchFolder::move_into_place(const std::vector<fs::path>& targets, bool& 
         mark_record_placing(targets.front());
         for (std::size_t i = 0; i < targets.size(); ++i)
             step(entry(static_cast<int>(i)), targets[i], targets[i]);
-    } catch (const FileFailure&) {
+    } catch (const file_failure&) {
         rolled_back =
             bring_about(path_, targets, scratch_outcome::roll_back, check_file_calls_stop);
         throw;
     }
 }
 
-void ScratchFolder::remove_old_files(const std::function<void()>& between) {
+void scratch_folder::remove_old_files(const std::function<void()>& between) {
     try {
         run_file_calls(
             [this] {
@@ -284,14 +284,14 @@ void ScratchFolder::remove_old_files(const std::function<void()>& between) {
     mark(placement_stage::emptied);
 }
 
-bool ScratchFolder::roll_back(const std::vector<fs::path>& targets) {
+bool scratch_folder::roll_back(const std::vector<fs::path>& targets) {
     return bring_about(path_, targets, scratch_outcome::roll_back);
 }
 
-void ScratchFolder::undo_placements_under_way() {
+void scratch_folder::undo_placements_under_way() {
     // Whatever the file call thread is doing ends first: only one thread moves the files.
     stop_file_calls();
-    for (ScratchFolder* folder : placements_under_way)
+    for (scratch_folder* folder : placements_under_way)
         if (folder->moving_)
             folder->mark(folder->roll_back(*folder->moving_) ? placement_stage::rolled_back
                                                              : placement_stage::kept);

@@ -24,9 +24,9 @@ std::string fresh_scratch_name() {
 
 } // namespace
 
-ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
+scratch_folder::scratch_folder(const fs::path& folder) : path_(folder), slot_(free_scratch_slot()) {
     if (slot_ < 0)
-        throw FileFailure(folder, "too many scratch folders at once");
+        throw file_failure(folder, "too many scratch folders at once");
     if (const std::optional<std::string> reason = hold_outputs_folder(slot_, folder))
         throw file_action_failure(folder, file_action::open_folder, *reason);
     // A name that is taken (by another run, or left by one) is drawn again.
@@ -46,17 +46,17 @@ ScratchFolder::ScratchFolder(const fs::path& folder) : path_(folder), slot_(free
     start_scratch_slot(slot_);
 }
 
-ScratchFolder::~ScratchFolder() {
+scratch_folder::~scratch_folder() {
     end_scratch_slot(slot_);
 }
 
-fs::path ScratchFolder::entry(int number) {
+fs::path scratch_folder::entry(int number) {
     note_scratch_entry(slot_, number);
     return path_ / std::to_string(number);
 }
 
 void remove_scratch_folders() {
     // Never from a signal's handler, which empties the slots alone once nothing moves.
-    ScratchFolder::undo_placements_under_way();
+    scratch_folder::undo_placements_under_way();
     end_every_scratch_slot();
 }

@@ -19,7 +19,7 @@ struct output_name_status {
 };
 
 // Takes an output's path; gives what the system tells of the file of that name, or nothing
-// when there is none. Throws FileFailure naming it when the system cannot tell.
+// when there is none. Throws file_failure naming it when the system cannot tell.
 std::optional<output_name_status> output_name_status_at(const std::filesystem::path& target);
 
 // Takes the path of an existing regular file; gives the system's reason why it cannot be
@@ -74,15 +74,15 @@ std::optional<std::string> move_without_replacing(const std::filesystem::path& f
                                                   bool& no_replace_declined);
 
 // Takes an open file and the name to give a failure; forces its bytes to the disk. Throws
-// FileFailure naming that name.
-void flush_file_data(const FileHandle& file, const std::filesystem::path& named);
+// file_failure naming that name.
+void flush_file_data(const opened_file& file, const std::filesystem::path& named);
 
 // Takes a scratch folder; gives a claim on it, held as long as the result lives, when its run
 // has ended, and nothing while a run (of any process) still holds it.
 std::shared_ptr<void> claim_ended_scratch_folder(const std::filesystem::path& folder);
 
 // Takes a path in a scratch folder and the event pump (maybe empty); creates the file on the
-// file call thread while the pump runs here, and gives it open. Throws FileFailure naming
+// file call thread while the pump runs here, and gives it open. Throws file_failure naming
 // the path.
-FileHandle create_scratch_file(const std::filesystem::path& path,
-                               const std::function<void()>& between);
+opened_file create_scratch_file(const std::filesystem::path& path,
+                                const std::function<void()>& between);

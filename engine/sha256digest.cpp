@@ -31,7 +31,7 @@ std::string range_hasher::digest_of(std::int64_t offset, std::int64_t count, std
             std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
         const std::size_t got = read_at(offset, buffer.data(), wanted);
         if (got == 0)
-            throw endsearly(file_.path());
+            throw ends_early(file_.path());
         hash.add(buffer.data(), got);
         offset += static_cast<std::int64_t>(got);
         count -= static_cast<std::int64_t>(got);
@@ -39,7 +39,7 @@ std::string range_hasher::digest_of(std::int64_t offset, std::int64_t count, std
     return hex_digits_of(hash.finish());
 }
 
-std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
+std::string sha256_of_range(const opened_file& file, std::int64_t offset, std::int64_t count,
                             std::span<char> buffer, const std::atomic<bool>& stop) {
     return range_hasher(file).digest_of(offset, count, buffer, stop);
 }

@@ -14,15 +14,15 @@
 class range_hasher {
 public:
     // Takes an open file, which the caller keeps open for the hasher's life. Throws
-    // FileFailure naming the file when it cannot be opened again (Windows).
-    explicit range_hasher(const FileHandle& file);
+    // file_failure naming the file when it cannot be opened again (Windows).
+    explicit range_hasher(const opened_file& file);
     range_hasher(const range_hasher&) = delete;
     range_hasher& operator=(const range_hasher&) = delete;
     ~range_hasher();
 
     // Takes a 0-based offset, a byte count, a buffer to read through and a flag that another
     // thread may set; gives the SHA-256 of those bytes as 64 lower-case hex digits, or an
-    // empty text when the flag was found set before the end. Throws FileFailure naming the
+    // empty text when the flag was found set before the end. Throws file_failure naming the
     // file when it cannot be read, when it ends before the range does, or when the hash
     // fails.
     std::string digest_of(std::int64_t offset, std::int64_t count, std::span<char> buffer,
@@ -30,15 +30,15 @@ public:
 
 private:
     // Takes a 0-based offset and a buffer; reads up to count bytes there, giving how many (0
-    // at the file's end; given by each system). Throws FileFailure naming the file.
+    // at the file's end; given by each system). Throws file_failure naming the file.
     std::size_t read_at(std::int64_t offset, char* buffer, std::size_t count) const;
 
-    const FileHandle& file_;
+    const opened_file& file_;
 #ifdef _WIN32
     void* own_;
 #endif
 };
 
 // The same for one range, with a hasher of its own.
-std::string sha256_of_range(const FileHandle& file, std::int64_t offset, std::int64_t count,
+std::string sha256_of_range(const opened_file& file, std::int64_t offset, std::int64_t count,
                             std::span<char> buffer, const std::atomic<bool>& stop);

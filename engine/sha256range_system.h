@@ -11,12 +11,12 @@
 // What the system's library keeps of one hash under way.
 struct sha256_context;
 
-// One SHA-256 under way in the system's library. Every call throws FileFailure naming the
+// One SHA-256 under way in the system's library. Every call throws file_failure naming the
 // file being hashed when the library fails.
 class sha256_state {
 public:
     // Takes the file being hashed, for the name of a failure; begins the hash.
-    explicit sha256_state(const FileHandle& file);
+    explicit sha256_state(const opened_file& file);
     sha256_state(const sha256_state&) = delete;
     sha256_state& operator=(const sha256_state&) = delete;
     ~sha256_state();
@@ -27,6 +27,6 @@ public:
     std::array<unsigned char, 32> finish();
 
 private:
-    const FileHandle& file_;
+    const opened_file& file_;
     std::unique_ptr<sha256_context> context_;
 };

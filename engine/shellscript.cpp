@@ -209,9 +209,9 @@ printf '%s\n' "Joined $count pieces into '$shown'."
 
 // Takes the join; gives the shell function that calls its argument once for every piece
 // with the piece's name, length and SHA-256.
-std::string pieces_function_of(const ShellJoin& join) {
+std::string pieces_function_of(const shell_join& join) {
     std::string text = "pieces() {\n";
-    for (const ShellPiece& piece : join.pieces)
+    for (const shell_piece& piece : join.pieces)
         text += "    \"$1\" " + single_quoted_word(piece.name) + " " +
                 std::to_string(piece.length) + " " + piece.sha256 + "\n";
     return text + "}\n";
@@ -230,10 +230,10 @@ std::string single_quoted_word(std::string_view text) {
     return word + "'";
 }
 
-std::string shell_join_script(const ShellJoin& join) {
+std::string shell_join_script(const shell_join& join) {
     const std::int64_t total = std::accumulate(
         join.pieces.begin(), join.pieces.end(), std::int64_t{0},
-        [](std::int64_t sum, const ShellPiece& piece) { return sum + piece.length; });
+        [](std::int64_t sum, const shell_piece& piece) { return sum + piece.length; });
     std::string text = "#!/bin/sh\n" + std::string(join_script_mark) + "\n";
     text += script_opening;
     text += "target=" + single_quoted_word(join.target) + "\n";

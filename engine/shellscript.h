@@ -8,7 +8,7 @@
 #include <vector>
 
 // One piece as the join script checks it.
-struct ShellPiece {
+struct shell_piece {
     std::string name;    // a base name and its index, such as "part.12"
     std::int64_t length; // bytes the piece must hold
     std::string sha256;  // 64 lower-case hex digits
@@ -16,9 +16,9 @@ struct ShellPiece {
 
 // What one join script does: joins the pieces of the script's own folder into the target,
 // and with delete_after_join removes the pieces and the script afterwards.
-struct ShellJoin {
+struct shell_join {
     std::string target;
-    std::vector<ShellPiece> pieces;
+    std::vector<shell_piece> pieces;
     bool delete_after_join = false;
 };
 
@@ -50,4 +50,4 @@ std::string single_quoted_word(std::string_view text);
 // file of an earlier join whose process is gone is removed first. With delete_after_join it
 // deletes the pieces and itself only after that; a piece that cannot be deleted is reported
 // and is no failure.
-std::string shell_join_script(const ShellJoin& join);
+std::string shell_join_script(const shell_join& join);

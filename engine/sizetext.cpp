@@ -13,20 +13,20 @@ std::string SpaceValue(double sVal) {
     double x = std::trunc(sVal);
     // Not a count at all: written as it stands, with no unit (dividing infinity never ends).
     if (!std::isfinite(x))
-        return generaltext(x);
+        return general_text(x);
     std::size_t divisions = 0;
     while (x > 1024) {
         x /= 1024;
         ++divisions;
     }
     // Two decimals at most, rounded on the decimal form, then read back as a number.
-    const RoundedDecimal rounded = rounddecimal(x, 2);
+    const rounded_decimal rounded = round_decimal(x, 2);
     const std::string text = rounded.whole + "." + rounded.fraction;
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     if (rounded.negative)
         value = -value;
-    return generaltext(value) + (divisions < units.size() ? units[divisions] : "");
+    return general_text(value) + (divisions < units.size() ? units[divisions] : "");
 }
 
 bool chkint(std::string_view chkinttemp) {
@@ -35,7 +35,7 @@ bool chkint(std::string_view chkinttemp) {
 
 std::string fGetFileNameFromPath(std::string_view sPath) {
     // The character count is kept in a 16-bit signed counter.
-    if (charactercount(sPath) > 32767)
+    if (character_count(sPath) > 32767)
         throw std::overflow_error("path longer than 32767 characters");
     const std::size_t separator = sPath.find_last_of("\\/");
     if (separator == std::string_view::npos)
@@ -43,8 +43,8 @@ std::string fGetFileNameFromPath(std::string_view sPath) {
     return std::string(sPath.substr(separator + 1));
 }
 
-std::string fFormatGrouped(double value) {
-    const RoundedDecimal rounded = rounddecimal(value, 3);
+std::string format_grouped(double value) {
+    const rounded_decimal rounded = round_decimal(value, 3);
     std::string grouped;
     const std::size_t digits = rounded.whole.size();
     for (std::size_t i = 0; i < digits; ++i) {
@@ -55,7 +55,7 @@ std::string fFormatGrouped(double value) {
     return (rounded.negative ? "-" : "") + grouped + "." + rounded.fraction;
 }
 
-std::optional<double> numericvalue(std::string_view text) {
+std::optional<double> numeric_value(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(' ');
     if (begin == std::string_view::npos)
         return std::nullopt;

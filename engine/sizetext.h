@@ -19,8 +19,8 @@ std::string fGetFileNameFromPath(std::string_view sPath);
 
 // Takes a number; gives it with the pattern "##,##0.000": digits grouped by three with ",",
 // "." and exactly three decimals, rounded half away from zero (1464 gives "1,464.000").
-std::string fFormatGrouped(double value);
+std::string format_grouped(double value);
 
 // Takes a text; gives its value when it is numeric (optional blanks, an optional "+" or "-",
 // one or more ASCII digits, optional blanks), nothing otherwise.
-std::optional<double> numericvalue(std::string_view text);
+std::optional<double> numeric_value(std::string_view text);

@@ -25,74 +25,75 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* cannotsplit = "SPLITTING CAN NOT BE DONE.";
+constexpr const char* cannot_split = "SPLITTING CAN NOT BE DONE.";
 // The longest command line that the command interpreter reads.
-constexpr std::size_t longestline = 8191;
+constexpr std::size_t longest_line = 8191;
 
 // Takes a refusal's number, message, marked inputs and focus; gives the refusal.
-Refusal refusal(int number, std::string message, std::vector<SplitInput> marked = {},
-                std::optional<SplitInput> focus = std::nullopt) {
+Refusal refusal(int number, std::string message, std::vector<split_input> marked = {},
+                std::optional<split_input> focus = std::nullopt) {
     return Refusal{number, std::move(message), std::move(marked), focus, std::nullopt};
 }
 
 // Takes a refusal's number, message and the one input that it marks and focuses.
-Refusal oninput(int number, std::string message, SplitInput input) {
+Refusal on_input(int number, std::string message, split_input input) {
     return refusal(number, std::move(message), {input}, input);
 }
 
 // Takes a text, its input, the number of its refusal when empty and the two messages; gives
 // the refusal for an empty text (that number) or a non-numeric or dotted one (the next).
-std::optional<Refusal> checktext(const std::string& text, SplitInput input, int emptynumber,
-                                 const char* emptytext, const char* integertext) {
+std::optional<Refusal> check_text(const std::string& text, split_input input, int empty_number,
+                                  const char* empty_text, const char* integer_text) {
     if (text.empty())
-        return oninput(emptynumber, emptytext, input);
-    if (!numericvalue(text) || !chkint(text))
-        return oninput(emptynumber + 1, integertext, input);
+        return on_input(empty_number, empty_text, input);
+    if (!numeric_value(text) || !chkint(text))
+        return on_input(empty_number + 1, integer_text, input);
     return std::nullopt;
 }
 
 // Takes the settings; gives the first refusal of the checks made before the source length.
-std::optional<Refusal> checksettings(const SplitSettings& settings) {
-    if (settings.mode == SplitMode::size) {
-        if (auto refused =
-                checktext(settings.sizetext, SplitInput::size, 1, "Enter size of one split file.",
-                          "Only integer values allowed for split size."))
+std::optional<Refusal> check_settings(const split_settings& settings) {
+    if (settings.mode == split_mode::size) {
+        if (auto refused = check_text(settings.size_text, split_input::size, 1,
+                                      "Enter size of one split file.",
+                                      "Only integer values allowed for split size."))
             return refused;
-        if (*numericvalue(settings.sizetext) == 0)
-            return oninput(3, "Split size can not be zero.", SplitInput::size);
+        if (*numeric_value(settings.size_text) == 0)
+            return on_input(3, "Split size can not be zero.", split_input::size);
     } else {
-        if (auto refused = checktext(settings.numbertext, SplitInput::number, 4,
-                                     "Enter number to split file into.",
-                                     "Only integer values allowed for number of split files."))
+        if (auto refused = check_text(settings.number_text, split_input::number, 4,
+                                      "Enter number to split file into.",
+                                      "Only integer values allowed for number of split files."))
             return refused;
-        const double number = *numericvalue(settings.numbertext);
+        const double number = *numeric_value(settings.number_text);
         if (number == 0 || number == 1)
-            return oninput(6, "File can not be split into zero or one part.", SplitInput::number);
+            return on_input(6, "File can not be split into zero or one part.", split_input::number);
     }
-    if (settings.sourcepath.empty())
-        return oninput(7, "Enter the name of the file to split.", SplitInput::source);
-    if (settings.piecespath.empty())
-        return oninput(8, "Enter the name of the file to save the split file.", SplitInput::pieces);
+    if (settings.source_path.empty())
+        return on_input(7, "Enter the name of the file to split.", split_input::source);
+    if (settings.pieces_path.empty())
+        return on_input(8, "Enter the name of the file to save the split file.",
+                        split_input::pieces);
     return std::nullopt;
 }
 
 // Takes a path; gives the length of the regular file it names, or the reason there is none.
-std::variant<double, PlanFailure> sourcelength(const std::string& text) {
+std::variant<double, plan_failure> source_length(const std::string& text) {
     const fs::path path = path_from_utf8(text);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error)
-        return PlanFailure{"'" + text + "': " + error.message()};
+        return plan_failure{"'" + text + "': " + error.message()};
     if (!fs::is_regular_file(status))
-        return PlanFailure{"'" + text + "': not a regular file"};
+        return plan_failure{"'" + text + "': not a regular file"};
     const std::uintmax_t length = fs::file_size(path, error);
     if (error)
-        return PlanFailure{"'" + text + "': " + error.message()};
+        return plan_failure{"'" + text + "': " + error.message()};
     return static_cast<double>(length);
 }
 
 // Takes the source length and the piece size of size mode; gives the piece count.
-double sizemodecount(double filesize, double partsize) {
+double size_mode_count(double filesize, double partsize) {
     // partsize is a whole, non-zero number of kilobytes, so the divisor is never 0; a
     // negative size beyond the clamp still divides to 0 pieces, as it would unclamped.
     const auto divisor = std::llrint(std::clamp(partsize, -0x1p62, 0x1p62));
@@ -102,7 +103,7 @@ double sizemodecount(double filesize, double partsize) {
 }
 
 // Takes two names; gives true when they are equal ignoring ASCII case, as Windows compares.
-bool sameignoringcase(std::string_view a, std::string_view b) {
+bool same_ignoring_case(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
@@ -126,10 +127,10 @@ enum class name_fault_kind {
 
 // Takes what is wrong with the names and the name of the file concerned; gives its refusal.
 Refusal name_fault_refusal(name_fault_kind fault, const std::string& name) {
-    const auto refused = [](int number, const std::string& text, std::vector<SplitInput> marked) {
-        return refusal(number, text + "\r\n" + cannotsplit, marked, marked.front());
+    const auto refused = [](int number, const std::string& text, std::vector<split_input> marked) {
+        return refusal(number, text + "\r\n" + cannot_split, marked, marked.front());
     };
-    const std::vector<SplitInput> pieces{SplitInput::pieces};
+    const std::vector<split_input> pieces{split_input::pieces};
     switch (fault) {
     case name_fault_kind::pieces_overwrite_source:
         return refused(12, "The pieces would overwrite the file to split.", pieces);
@@ -146,13 +147,13 @@ Refusal name_fault_refusal(name_fault_kind fault, const std::string& name) {
     case name_fault_kind::source_read_otherwise:
         return refused(
             14, "Windows would read the name of the file to split as another file or a device.",
-            {SplitInput::source});
+            {split_input::source});
     case name_fault_kind::pieces_read_otherwise:
         return refused(
             14, "Windows would read the names of the pieces as another file or a device.", pieces);
     case name_fault_kind::source_name_long:
         return refused(15, "The name of the file to split is too long for its join batch file.",
-                       {SplitInput::source, SplitInput::pieces});
+                       {split_input::source, split_input::pieces});
     case name_fault_kind::piece_names_long:
         return refused(15, "The names of the pieces would be too long.", pieces);
     case name_fault_kind::join_line_long:
@@ -163,9 +164,9 @@ Refusal name_fault_refusal(name_fault_kind fault, const std::string& name) {
 
 // Takes the folder of the run; gives the longest file name that both it and Windows take.
 std::size_t longest_name_here(const fs::path& folder) {
-    constexpr long windowslongest = 255;
+    constexpr long windows_longest = 255;
     const long here = longest_file_name_in(folder);
-    return static_cast<std::size_t>(here > 0 ? std::min(here, windowslongest) : windowslongest);
+    return static_cast<std::size_t>(here > 0 ? std::min(here, windows_longest) : windows_longest);
 }
 
 // Takes the settings and the plan's outputs; gives what is wrong with the names of the files
@@ -173,16 +174,16 @@ std::size_t longest_name_here(const fs::path& folder) {
 // another, a run that would write onto the source, a join onto a piece or a join script over
 // another program's file, a name longer than the folder takes, or a join line longer than
 // the interpreter reads.
-std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
+std::optional<name_fault_kind> name_fault_of(const split_settings& settings,
                                              const std::vector<split_output>& outputs,
                                              const fs::path& folder) {
     using kind = split_output::kind;
-    const std::string target = basenameof(settings.sourcepath);
+    const std::string target = basename_of(settings.source_path);
     if (windows_reads_otherwise(target))
         return name_fault_kind::source_read_otherwise;
     if (windows_reads_otherwise(outputs.front().name))
         return name_fault_kind::pieces_read_otherwise;
-    const fs::path source = path_from_utf8(settings.sourcepath);
+    const fs::path source = path_from_utf8(settings.source_path);
     // One reading of the folder instead of a failing query for every name that is free.
     const folder_listing listing(folder, {});
     for (const split_output& output : outputs) {
@@ -190,7 +191,7 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
             return output.what == kind::piece        ? name_fault_kind::pieces_overwrite_source
                    : output.what == kind::batch_file ? name_fault_kind::batch_overwrites_source
                                                      : name_fault_kind::script_overwrites_source;
-        if (output.what == kind::piece && sameignoringcase(output.name, target))
+        if (output.what == kind::piece && same_ignoring_case(output.name, target))
             return name_fault_kind::joined_overwrites_piece;
     }
     // Another program's file of that name (a user's own deploy.sh) is never replaced.
@@ -209,7 +210,7 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
     if (join_temporary_name(target).size() > longest)
         return name_fault_kind::source_name_long;
     const int count = static_cast<int>(outputs.size()) - 2;
-    if (joinline(basenameof(settings.piecespath), target, count).size() > longestline)
+    if (join_line(basename_of(settings.pieces_path), target, count).size() > longest_line)
         return name_fault_kind::join_line_long;
     return std::nullopt;
 }
@@ -218,9 +219,9 @@ std::optional<name_fault_kind> name_fault_of(const SplitSettings& settings,
 // most: every output as the run writes it, the batch file and the join script again with
 // their delete lines (which stand beside them until they replace them), the scratch
 // folder's record, and the names that the run adds to the folder and to its scratch folder.
-run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) {
+run_writes writes_of_plan(const split_settings& settings, const split_plan& plan) {
     const int count = static_cast<int>(plan.partcount);
-    const std::string target = basenameof(settings.sourcepath);
+    const std::string target = basename_of(settings.source_path);
     const split_output& batch = plan.outputs.at(static_cast<std::size_t>(count));
     // Every SHA-256 is 64 hex digits, so the texts are as long as the run's will be.
     const std::vector<std::string> unknown(static_cast<std::size_t>(count), std::string(64, '0'));
@@ -232,7 +233,7 @@ run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) 
         record += static_cast<std::int64_t>(output.name.size()) + 1;
     }
     const batch_join join = batch_join_of(plan.outputs, target, unknown);
-    const std::string deleting = batch.text + guardline(join) + deletelines(join);
+    const std::string deleting = batch.text + guard_line(join) + batch_delete_lines(join);
     writes.file_bytes.push_back(static_cast<std::int64_t>(deleting.size()));
     const std::string deleting_script =
         shell_join_script(shell_join_of(plan.outputs, target, unknown, true));
@@ -248,16 +249,17 @@ run_writes writes_of_plan(const SplitSettings& settings, const SplitPlan& plan) 
 // Takes an accepted plan and the outputs' folder; gives the refusal when the folder's file
 // system has less free space than the run writes there. A piece of an earlier run that the
 // new one replaces is counted as taken: it goes only when the new one is whole.
-std::optional<Refusal> free_space_refusal(const SplitSettings& settings, const SplitPlan& plan,
+std::optional<Refusal> free_space_refusal(const split_settings& settings, const split_plan& plan,
                                           const fs::path& folder) {
     const auto space = space_for_plan(folder, writes_of_plan(settings, plan));
     if (!space || space->free_bytes >= space->needed_bytes)
         return std::nullopt;
-    return oninput(16,
-                   "There is not enough free space for the pieces.\r\nFree: " +
-                       SpaceValue(static_cast<double>(space->free_bytes)) + ", needed: " +
-                       SpaceValue(static_cast<double>(space->needed_bytes)) + "\r\n" + cannotsplit,
-                   SplitInput::pieces);
+    return on_input(16,
+                    "There is not enough free space for the pieces.\r\nFree: " +
+                        SpaceValue(static_cast<double>(space->free_bytes)) +
+                        ", needed: " + SpaceValue(static_cast<double>(space->needed_bytes)) +
+                        "\r\n" + cannot_split,
+                    split_input::pieces);
 }
 
 // Gives the refusal when no file can be made in the run folder (a disc, a read-only share
@@ -266,16 +268,16 @@ std::optional<Refusal> unwritable_folder_refusal(const fs::path& folder) {
     const std::optional<std::string> reason = why_folder_takes_no_files(folder);
     if (!reason)
         return std::nullopt;
-    return oninput(18,
-                   "The folder of the pieces cannot be written (" + *reason +
-                       ").\r\nChoose another folder for the pieces.\r\n" + cannotsplit,
-                   SplitInput::pieces);
+    return on_input(18,
+                    "The folder of the pieces cannot be written (" + *reason +
+                        ").\r\nChoose another folder for the pieces.\r\n" + cannot_split,
+                    split_input::pieces);
 }
 
 // Takes the settings and an accepted plan; gives the refusal when its largest piece is
 // longer than a FAT file system in the run folder holds (4 GiB less one byte), found now
 // rather than after copying the pieces before it.
-std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const SplitPlan& plan,
+std::optional<Refusal> fat_limit_refusal(const split_settings& settings, const split_plan& plan,
                                          const fs::path& folder) {
     const int count = static_cast<int>(plan.partcount);
     std::int64_t largest = 0;
@@ -285,47 +287,47 @@ std::optional<Refusal> fat_limit_refusal(const SplitSettings& settings, const Sp
         return std::nullopt;
     if (!holds_files_below_4gib(file_system_type_of(folder)))
         return std::nullopt;
-    const SplitInput input =
-        settings.mode == SplitMode::size ? SplitInput::size : SplitInput::number;
-    return oninput(17,
-                   "The folder of the pieces is on a FAT file system, which holds no file of "
-                   "4 GB or more.\r\nSize of the largest part: " +
-                       SpaceValue(static_cast<double>(largest)) + "\r\n" + cannotsplit,
-                   input);
+    const split_input input =
+        settings.mode == split_mode::size ? split_input::size : split_input::number;
+    return on_input(17,
+                    "The folder of the pieces is on a FAT file system, which holds no file of "
+                    "4 GB or more.\r\nSize of the largest part: " +
+                        SpaceValue(static_cast<double>(largest)) + "\r\n" + cannot_split,
+                    input);
 }
 
 // Takes the settings, the source length and the outputs' folder; gives the plan or the
 // refusal that follows from the length.
-std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double filesize,
-                                         const fs::path& folder) {
-    SplitPlan plan{filesize, 0, 0, 0, {}};
-    if (settings.mode == SplitMode::size) {
-        plan.partsize = *numericvalue(settings.sizetext) * 1024;
+std::variant<split_plan, Refusal> plan_for(const split_settings& settings, double filesize,
+                                           const fs::path& folder) {
+    split_plan plan{filesize, 0, 0, 0, {}};
+    if (settings.mode == split_mode::size) {
+        plan.partsize = *numeric_value(settings.size_text) * 1024;
         if (filesize <= plan.partsize) {
             const auto kilobytes = static_cast<double>(std::llround(filesize) / 1024);
             return refusal(9,
-                           "Size of source file is " + fFormatGrouped(kilobytes) +
+                           "Size of source file is " + format_grouped(kilobytes) +
                                " KBytes\r\nSize of one part specified for splitting is " +
-                               settings.sizetext + " KBytes\r\n" + cannotsplit,
-                           {SplitInput::size, SplitInput::source}, SplitInput::size);
+                               settings.size_text + " KBytes\r\n" + cannot_split,
+                           {split_input::size, split_input::source}, split_input::size);
         }
-        plan.partcount = sizemodecount(filesize, plan.partsize);
+        plan.partcount = size_mode_count(filesize, plan.partsize);
         plan.lastsize = filesize - plan.partsize * (plan.partcount - 1);
     } else {
-        plan.partcount = *numericvalue(settings.numbertext);
+        plan.partcount = *numeric_value(settings.number_text);
         plan.partsize = filesize / plan.partcount;
         plan.lastsize = plan.partsize;
     }
     if (plan.partcount > 200)
-        return oninput(10,
-                       "A file can not be splitted into more than 200 parts.\r\n" +
-                           std::string(cannotsplit),
-                       SplitInput::number);
+        return on_input(10,
+                        "A file can not be splitted into more than 200 parts.\r\n" +
+                            std::string(cannot_split),
+                        split_input::number);
     if (plan.partsize < 100)
         return refusal(11, "A file can not be split in parts less than 100 bytes.\r\n" +
-                               std::string(cannotsplit));
+                               std::string(cannot_split));
     plan.outputs =
-        plan_outputs(basenameof(settings.piecespath), basenameof(settings.sourcepath),
+        plan_outputs(basename_of(settings.pieces_path), basename_of(settings.source_path),
                      plan.partsize, static_cast<int>(plan.partcount), std::llround(filesize));
     if (const auto fault = name_fault_of(settings, plan.outputs, folder))
         return name_fault_refusal(*fault, plan.outputs.back().name);
@@ -340,10 +342,10 @@ std::variant<SplitPlan, Refusal> planfor(const SplitSettings& settings, double f
 
 } // namespace
 
-SplitPlan plan_of(std::string_view sourcepath, std::string_view piecespath, double partsize,
-                  double partcount, double filesize) {
+split_plan plan_of(std::string_view source_path, std::string_view pieces_path, double partsize,
+                   double partcount, double filesize) {
     return {filesize, partsize, partcount, partsize,
-            plan_outputs(basenameof(piecespath), basenameof(sourcepath), partsize,
+            plan_outputs(basename_of(pieces_path), basename_of(source_path), partsize,
                          static_cast<int>(partcount), std::llround(filesize))};
 }
 
@@ -352,32 +354,32 @@ bool is_own_join_script(const fs::path& path) {
     if (!fs::is_regular_file(fs::symlink_status(path, error)))
         return false;
     try {
-        const FileHandle script(path, open_intent::read_own_file);
+        const opened_file script(path, open_intent::read_own_file);
         const auto length = static_cast<std::size_t>(script.status().st_size);
         std::string start(std::min<std::size_t>(length, 512), '\0');
-        script.readexactly(start.data(), start.size());
+        script.read_exactly(start.data(), start.size());
         const std::size_t second = start.find('\n');
         return second != std::string::npos &&
                start.compare(second + 1, join_script_mark.size() + 1,
                              std::string(join_script_mark) + "\n") == 0;
-    } catch (const FileFailure&) {
+    } catch (const file_failure&) {
         return false;
     }
 }
 
-PlanOutcome makeplan(const SplitSettings& settings, SplitState& state, const fs::path& folder) {
-    if (auto refused = checksettings(settings))
+plan_outcome makeplan(const split_settings& settings, split_state& state, const fs::path& folder) {
+    if (auto refused = check_settings(settings))
         return *refused;
-    const auto length = sourcelength(settings.sourcepath);
-    if (const auto* failure = std::get_if<PlanFailure>(&length))
+    const auto length = source_length(settings.source_path);
+    if (const auto* failure = std::get_if<plan_failure>(&length))
         return *failure;
     const double filesize = std::get<double>(length);
-    auto outcome = planfor(settings, filesize, folder.empty() ? fs::path(".") : folder);
+    auto outcome = plan_for(settings, filesize, folder.empty() ? fs::path(".") : folder);
     if (auto* refused = std::get_if<Refusal>(&outcome)) {
         refused->filesize = filesize;
         return *refused;
     }
-    const SplitPlan plan = std::get<SplitPlan>(outcome);
+    const split_plan plan = std::get<split_plan>(outcome);
     state.filesize = plan.filesize;
     state.partsize = plan.partsize;
     state.partcount = plan.partcount;

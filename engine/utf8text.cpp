@@ -14,7 +14,7 @@ struct Lead {
     unsigned char low, high;
 };
 
-Lead leadof(unsigned char byte) {
+Lead lead_of(unsigned char byte) {
     if (byte >= 0xC2 && byte <= 0xDF)
         return {2, 0x80, 0xBF};
     if (byte == 0xE0)
@@ -34,8 +34,8 @@ Lead leadof(unsigned char byte) {
 
 } // namespace
 
-std::size_t characterlength(std::string_view text, std::size_t position) {
-    const Lead lead = leadof(static_cast<unsigned char>(text[position]));
+std::size_t character_length(std::string_view text, std::size_t position) {
+    const Lead lead = lead_of(static_cast<unsigned char>(text[position]));
     if (lead.length == 1 || position + lead.length > text.size())
         return 1;
     const auto second = static_cast<unsigned char>(text[position + 1]);
@@ -48,8 +48,8 @@ std::size_t characterlength(std::string_view text, std::size_t position) {
     return lead.length;
 }
 
-std::size_t charactercount(std::string_view text) {
+std::size_t character_count(std::string_view text) {
     std::size_t count = 0;
-    foreachcharacter(text, [&count](std::string_view) { ++count; });
+    for_each_character(text, [&count](std::string_view) { ++count; });
     return count;
 }

@@ -10,32 +10,32 @@
 
 namespace fs = std::filesystem;
 
-FileHandle create_scratch_file(const fs::path& path, const std::function<void()>& between) {
-    std::optional<FileHandle> file;
+opened_file create_scratch_file(const fs::path& path, const std::function<void()>& between) {
+    std::optional<opened_file> file;
     run_file_calls([&] { file.emplace(path, open_intent::create_scratch_entry); }, between);
     return std::move(*file);
 }
 
-FileHandle ScratchFolder::write_unflushed_entry(int number, std::string_view bytes,
-                                                const fs::path& target,
-                                                const std::function<void()>& between) {
+opened_file scratch_folder::write_unflushed_entry(int number, std::string_view bytes,
+                                                  const fs::path& target,
+                                                  const std::function<void()>& between) {
     try {
-        FileHandle file = create_scratch_file(entry(number), between);
-        file.writeall(bytes);
+        opened_file file = create_scratch_file(entry(number), between);
+        file.write_all(bytes);
         return file;
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
+    } catch (const file_failure& failure) {
+        throw file_failure(target, failure.reason());
     }
 }
 
-void ScratchFolder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
-    FileHandle file = write_unflushed_entry(number, bytes, target);
+void scratch_folder::write_text_entry(int number, std::string_view bytes, const fs::path& target) {
+    opened_file file = write_unflushed_entry(number, bytes, target);
     // Renamed over an old file, the new one must not turn out empty after a crash.
     flush_file_data(file, target);
     try {
         file.close();
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
+    } catch (const file_failure& failure) {
+        throw file_failure(target, failure.reason());
     }
 }
 
@@ -43,11 +43,11 @@ void write_whole_file(const fs::path& target, std::string_view bytes, const fs::
     check_output_name(target, source);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     try {
-        ScratchFolder scratch(folder);
+        scratch_folder scratch(folder);
         scratch.write_text_entry(0, bytes, target);
         scratch.place({target}, source, {});
         scratch.remove_old_files({});
-    } catch (const FileFailure& failure) {
-        throw FileFailure(target, failure.reason());
+    } catch (const file_failure& failure) {
+        throw file_failure(target, failure.reason());
     }
 }

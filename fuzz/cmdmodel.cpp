@@ -5,7 +5,7 @@ namespace {
 
 // Takes a line; gives it after the expansion of "%": "%%" is one "%", and a lone "%" starts
 // an expansion, which the model does not allow (nothing is given).
-std::optional<std::string> expandpercent(std::string_view line) {
+std::optional<std::string> expand_percent(std::string_view line) {
     std::string expanded;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] != '%') {
@@ -24,12 +24,12 @@ bool separator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
 }
 
-bool operatorcharacter(char c) {
+bool operator_character(char c) {
     return std::string_view("&|<>()^").find(c) != std::string_view::npos;
 }
 
 // Takes a line; gives true when it holds a control or non-ASCII byte.
-bool has_control_or_nonascii(std::string_view line) {
+bool has_control_or_non_ascii(std::string_view line) {
     for (const char c : line)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
             return true;
@@ -44,7 +44,7 @@ std::optional<std::vector<std::size_t>> operators_outside_quotes(std::string_vie
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"')
             quoted = !quoted;
-        else if (!quoted && operatorcharacter(line[i]))
+        else if (!quoted && operator_character(line[i]))
             positions.push_back(i);
     }
     if (quoted)
@@ -52,45 +52,45 @@ std::optional<std::vector<std::size_t>> operators_outside_quotes(std::string_vie
     return positions;
 }
 
-// Takes a line after the expansion of "%"; gives its words as copywords does.
-std::optional<std::vector<CopyWord>> words_after_expansion(std::string_view expanded) {
-    std::vector<CopyWord> words;
+// Takes a line after the expansion of "%"; gives its words as copy_words does.
+std::optional<std::vector<copy_word>> words_after_expansion(std::string_view expanded) {
+    std::vector<copy_word> words;
     std::string word;
-    bool quoted = false, inword = false;
-    const auto endword = [&] {
-        if (inword)
+    bool quoted = false, in_word = false;
+    const auto end_word = [&] {
+        if (in_word)
             words.push_back({word, false});
         word.clear();
-        inword = false;
+        in_word = false;
     };
     for (const char c : expanded) {
         if (c == '"') {
             quoted = !quoted;
-            inword = true;
-        } else if (c == '*' || c == '?' || (!quoted && operatorcharacter(c))) {
+            in_word = true;
+        } else if (c == '*' || c == '?' || (!quoted && operator_character(c))) {
             return std::nullopt;
         } else if (!quoted && separator(c)) {
-            endword();
+            end_word();
         } else if (!quoted && c == '+') {
-            endword();
+            end_word();
             words.push_back({"+", true});
         } else {
             word += c;
-            inword = true;
+            in_word = true;
         }
     }
     if (quoted)
         return std::nullopt;
-    endword();
+    end_word();
     return words;
 }
 
 } // namespace
 
 std::optional<exist_stop_line> read_exist_stop(std::string_view line) {
-    if (has_control_or_nonascii(line))
+    if (has_control_or_non_ascii(line))
         return std::nullopt;
-    const std::optional<std::string> expanded = expandpercent(line);
+    const std::optional<std::string> expanded = expand_percent(line);
     if (!expanded)
         return std::nullopt;
     const std::string_view text = *expanded;
@@ -111,10 +111,10 @@ std::optional<exist_stop_line> read_exist_stop(std::string_view line) {
     return exist_stop_line{(*words)[2].text, std::string(block.substr(5))};
 }
 
-std::optional<std::vector<CopyWord>> copywords(std::string_view line) {
-    if (has_control_or_nonascii(line))
+std::optional<std::vector<copy_word>> copy_words(std::string_view line) {
+    if (has_control_or_non_ascii(line))
         return std::nullopt;
-    const std::optional<std::string> expanded = expandpercent(line);
+    const std::optional<std::string> expanded = expand_percent(line);
     if (!expanded)
         return std::nullopt;
     return words_after_expansion(*expanded);

@@ -13,16 +13,16 @@
 namespace {
 
 // How the project is reached; the About box names it as the author's address and mail.
-const std::string projectcontact = "the Vodadu project, through its issue list";
+const std::string project_contact = "the Vodadu project, through its issue list";
 
 // Takes a path; gives the length of the file it names, 64-bit like every length the engine
 // handles. Throws std::filesystem::filesystem_error when there is no such file.
-std::int64_t filelength(const std::string& path) {
+std::int64_t file_length(const std::string& path) {
     return std::int64_t(std::filesystem::file_size(path_from_utf8(path)));
 }
 
 // Runs one step of Browse; a step that fails is abandoned without any message.
-template <typename Step> void skipfailure(Step step) {
+template <typename Step> void skip_failure(Step step) {
     try {
         step();
     } catch (const std::exception&) {
@@ -35,15 +35,15 @@ template <typename Pick> void browse_with(frmmain& window, Pick pick) {
     window.opnsav.DialogTitle = "Vodadu - Select file to split...";
     if (!pick())
         return;
-    window.Label8.setcaption("No File Selected");
-    window.openfile.settext(window.opnsav.FileName);
-    skipfailure([&] {
-        const std::int64_t length = filelength(window.openfile.text());
-        window.Label8.setcaption("Size is : " + SpaceValue(length));
+    window.Label8.set_caption("No File Selected");
+    window.openfile.set_text(window.opnsav.FileName);
+    skip_failure([&] {
+        const std::int64_t length = file_length(window.openfile.text());
+        window.Label8.set_caption("Size is : " + SpaceValue(length));
     });
     window.opnsav.FileName = "";
-    skipfailure([&] { window.savefile.settext(fGetFileNameFromPath(window.openfile.text())); });
-    window.openfile.setbackcolour(toolkit::windowbackground);
+    skip_failure([&] { window.savefile.set_text(fGetFileNameFromPath(window.openfile.text())); });
+    window.openfile.set_back_colour(toolkit::window_background);
 }
 
 // Runs Save's steps, the path being picked by pick (the dialog, or a path typed), which
@@ -52,9 +52,9 @@ template <typename Pick> void save_with(frmmain& window, Pick pick) {
     window.opnsav.DialogTitle = "Vodadu - Save splitted files as...";
     if (!pick())
         return;
-    window.savefile.settext(window.opnsav.FileName);
+    window.savefile.set_text(window.opnsav.FileName);
     window.opnsav.FileName = " ";
-    window.savefile.setbackcolour(toolkit::windowbackground);
+    window.savefile.set_back_colour(toolkit::window_background);
 }
 
 // Takes a path; gives true when it names a regular file that can be opened for reading.
@@ -67,7 +67,7 @@ bool readable_regular_file(const std::string& path) {
 } // namespace
 
 void browse(frmmain& window) {
-    browse_with(window, [&] { return window.opnsav.Action(toolkit::actionopen); });
+    browse_with(window, [&] { return window.opnsav.Action(toolkit::action_open); });
 }
 
 void choose_source_file(frmmain& window, const std::string& path) {
@@ -81,19 +81,19 @@ void open_start_file(frmmain& window, const std::string& path) {
     if (readable_regular_file(path))
         choose_source_file(window, path);
     else
-        toolkit::msgbox(source_failure_message(path), toolkit::styleerror, "Vodadu - Error");
+        toolkit::msg_box(source_failure_message(path), toolkit::style_error, "Vodadu - Error");
 }
 
-int run_main_window(const std::string& startfile) {
+int run_main_window(const std::string& start_file) {
     frmmain window;
     window.show();
-    if (!startfile.empty())
-        open_start_file(window, startfile);
-    return toolkit::runevents();
+    if (!start_file.empty())
+        open_start_file(window, start_file);
+    return toolkit::run_events();
 }
 
 void save(frmmain& window) {
-    save_with(window, [&] { return window.opnsav.Action(toolkit::actionsave); });
+    save_with(window, [&] { return window.opnsav.Action(toolkit::action_save); });
 }
 
 bool take_typed_pieces_folder(frmmain& window) {
@@ -114,8 +114,8 @@ bool take_typed_pieces_folder(frmmain& window) {
     return true;
 }
 
-void showhelp() {
-    const std::string help = messagelines({
+void show_help() {
+    const std::string help = message_lines({
         " HELP - Vodadu",
         "",
         "To Split File",
@@ -130,20 +130,20 @@ void showhelp() {
         "1. Plase all 'Pieces' and '.bat'in a folder.",
         "2. Click on '.bat' file to join the files.",
     });
-    toolkit::msgbox(help, toolkit::styleinformation, "HELP - Vodadu ");
+    toolkit::msg_box(help, toolkit::style_information, "HELP - Vodadu ");
 }
 
-void showabout() {
-    const std::string about = messagelines({
+void show_about() {
+    const std::string about = message_lines({
         "Vodadu - Version 1.0",
         " ",
         "  ",
-        projectcontact,
+        project_contact,
         " ",
-        "email :- " + projectcontact,
+        "email :- " + project_contact,
         " ",
         "Please mail author to get Help.",
         "For 'bug' reporting feel free to mail.",
     });
-    toolkit::msgbox(about, toolkit::styleinformation, "Vodadu - About");
+    toolkit::msg_box(about, toolkit::style_information, "Vodadu - About");
 }

@@ -23,7 +23,7 @@ void open_start_file(frmmain& window, const std::string& path);
 // Takes the file named on the command line (empty: none); shows a new window, opens that
 // file in it as open_start_file does, and runs the window's events until the program ends.
 // Gives its exit status.
-int run_main_window(const std::string& startfile);
+int run_main_window(const std::string& start_file);
 
 // Click of cmdsave: picks the pieces path into savefile; the dialog also moves the current
 // directory, where the pieces are written, to the chosen folder. Nothing in it can fail.
@@ -37,5 +37,5 @@ void save(frmmain& window);
 bool take_typed_pieces_folder(frmmain& window);
 
 // Click of cmdhelp and of cmdabout: the help text and the about text.
-void showhelp();
-void showabout();
+void show_help();
+void show_about();

@@ -58,15 +58,15 @@ frmmain::frmmain()
       Shape1(form, "Shape1", {5280, 120, 1215, 2055}),
       Shape2(form, "Shape2", {120, 120, 5055, 2055}),
       Shape3(form, "Shape3", {120, 2400, 6375, 855}), Timer1(form, "Timer1", 1500), opnsav(form) {
-    Label6.setforecolour(toolkit::blue);
-    Label3.setforecolour(toolkit::red);
-    Label2.setforecolour(toolkit::red);
-    Label1[0].setforecolour(toolkit::blue);
-    Label1[1].setforecolour(toolkit::red);
-    splsize.setmaxlength(7);
-    splsize.setforecolour(toolkit::buttontext);
-    splnum.setmaxlength(3);
-    splnum.setforecolour(toolkit::buttontext);
+    Label6.set_fore_colour(toolkit::blue);
+    Label3.set_fore_colour(toolkit::red);
+    Label2.set_fore_colour(toolkit::red);
+    Label1[0].set_fore_colour(toolkit::blue);
+    Label1[1].set_fore_colour(toolkit::red);
+    splsize.set_max_length(7);
+    splsize.set_fore_colour(toolkit::button_text);
+    splnum.set_max_length(3);
+    splnum.set_fore_colour(toolkit::button_text);
     // Screen readers announce each input by what a sighted user reads beside it.
     openfile.set_reader_name("Select file to Split");
     savefile.set_reader_name("Save pieces as");
@@ -75,7 +75,7 @@ frmmain::frmmain()
     progress.set_reader_name("Splitted status");
     form.set_focus_order({&splsize, &splnum, &cmdopen, &cmdsave, &openfile, &savefile, &cmddoit,
                           &cmdexit, &cmdabout, &cmdhelp});
-    connectevents();
+    connect_events();
     load();
 }
 
@@ -83,18 +83,18 @@ void frmmain::show() {
     form.show();
 }
 
-void frmmain::connectevents() {
-    splsize.onclick = [this] { switchtosizemode(); };
-    splsize.ondblclick = [this] { floppysize(); };
-    splnum.onclick = [this] { switchtonumbermode(); };
-    Timer1.ontick = [this] { credittick(); };
-    form.onclose = [] { toolkit::endprogram(); };
-    cmdexit.onclick = [] { toolkit::endprogram(); };
-    cmddoit.onclick = [this] { splitcommand(*this); };
-    cmdopen.onclick = [this] { browse(*this); };
-    cmdsave.onclick = [this] { save(*this); };
-    cmdhelp.onclick = [] { showhelp(); };
-    cmdabout.onclick = [] { showabout(); };
+void frmmain::connect_events() {
+    splsize.on_click = [this] { switch_to_size_mode(); };
+    splsize.on_double_click = [this] { floppy_size(); };
+    splnum.on_click = [this] { switch_to_number_mode(); };
+    Timer1.on_tick = [this] { credit_tick(); };
+    form.on_close = [] { toolkit::end_program(); };
+    cmdexit.on_click = [] { toolkit::end_program(); };
+    cmddoit.on_click = [this] { split_command(*this); };
+    cmdopen.on_click = [this] { browse(*this); };
+    cmdsave.on_click = [this] { save(*this); };
+    cmdhelp.on_click = [] { show_help(); };
+    cmdabout.on_click = [] { show_about(); };
     for (const size_preset_entry& preset : size_presets)
         splsize.add_menu_choice(preset.caption, [this, kilobytes = preset.kilobytes] {
             choose_size_preset(kilobytes);
@@ -103,12 +103,12 @@ void frmmain::connectevents() {
 }
 
 void frmmain::load() {
-    splnum.setlocked(true);
-    splnum.setbackcolour(toolkit::buttonface);
-    current.setcaption("0/0");
-    splsize.settext(std::to_string(1400));
-    Label8.setcaption("No File Selected");
+    splnum.set_locked(true);
+    splnum.set_back_colour(toolkit::button_face);
+    current.set_caption("0/0");
+    splsize.set_text(std::to_string(1400));
+    Label8.set_caption("No File Selected");
     credittext = "Vodadu by Vizari's Vozuzor.";
-    toolkit::hidefromtasklist(form);
+    toolkit::hide_from_task_list(form);
     Timer1.start();
 }

@@ -33,9 +33,9 @@ public:
     toolkit::CommonDialog opnsav;
 
     // The plan of the last Split and what its run left for appendbatch.
-    SplitState state;
+    split_state state;
     // True while a split run is in progress; a Split clicked meanwhile is ignored.
-    bool splitrunning = false;
+    bool split_running = false;
     // Least run time between two event pumps of a split run: one frame at 60 Hz.
     std::chrono::milliseconds pump_frame_length{16};
 
@@ -43,19 +43,19 @@ public:
     void show();
 
     // Click of splsize: size mode, in full on every click.
-    void switchtosizemode();
+    void switch_to_size_mode();
     // Click of splnum: number mode, in full on every click.
-    void switchtonumbermode();
+    void switch_to_number_mode();
     // DblClick of splsize: the floppy size, 1400 KB.
-    void floppysize();
+    void floppy_size();
     // Timer of Timer1: one step of the credit line.
-    void credittick();
+    void credit_tick();
     // A size chosen in splsize's context menu: size mode with that size, as the double click
     // gives 1400, and the focus in splsize.
     void choose_size_preset(int kilobytes);
 
 private:
-    void connectevents();
+    void connect_events();
     void load();
 
     std::string credittext;

@@ -8,14 +8,14 @@ namespace {
 
 // Empties and locks the box of the mode being left, then unlocks the box of the mode being
 // entered, giving it its tooltip; both switches run these steps in this order.
-void entermode(toolkit::TextBox& leaving, toolkit::TextBox& entering, const std::string& tooltip) {
-    leaving.settext("");
-    leaving.settooltip("Click to enable");
-    leaving.setlocked(true);
-    leaving.setbackcolour(toolkit::buttonface);
-    entering.setlocked(false);
-    entering.setbackcolour(toolkit::windowbackground);
-    entering.settooltip(tooltip);
+void enter_mode(toolkit::TextBox& leaving, toolkit::TextBox& entering, const std::string& tooltip) {
+    leaving.set_text("");
+    leaving.set_tooltip("Click to enable");
+    leaving.set_locked(true);
+    leaving.set_back_colour(toolkit::button_face);
+    entering.set_locked(false);
+    entering.set_back_colour(toolkit::window_background);
+    entering.set_tooltip(tooltip);
 }
 
 // Takes a text, a 1-based character position and a count; gives at most that many
@@ -23,7 +23,7 @@ void entermode(toolkit::TextBox& leaving, toolkit::TextBox& entering, const std:
 std::string middle(const std::string& text, int from, int count) {
     std::string part;
     int position = 0;
-    foreachcharacter(text, [&](std::string_view character) {
+    for_each_character(text, [&](std::string_view character) {
         ++position;
         if (position >= from && position < from + count)
             part += character;
@@ -33,32 +33,32 @@ std::string middle(const std::string& text, int from, int count) {
 
 } // namespace
 
-void frmmain::switchtonumbermode() {
-    entermode(splsize, splnum, "Enter the number of parts to split ");
+void frmmain::switch_to_number_mode() {
+    enter_mode(splsize, splnum, "Enter the number of parts to split ");
 }
 
-void frmmain::switchtosizemode() {
-    entermode(splnum, splsize, "Enter size of one part.Double Click for floppy size.");
+void frmmain::switch_to_size_mode() {
+    enter_mode(splnum, splsize, "Enter size of one part.Double Click for floppy size.");
 }
 
-void frmmain::floppysize() {
-    splsize.settext(std::to_string(1400));
+void frmmain::floppy_size() {
+    splsize.set_text(std::to_string(1400));
 }
 
 void frmmain::choose_size_preset(int kilobytes) {
-    switchtosizemode();
-    splsize.settext(std::to_string(kilobytes));
+    switch_to_size_mode();
+    splsize.set_text(std::to_string(kilobytes));
     // Also when the menu was opened on the locked size box from the number box.
-    splsize.setfocus();
+    splsize.set_focus();
 }
 
-void frmmain::credittick() {
+void frmmain::credit_tick() {
     ++scrollpos;
-    Timer1.setinterval(100);
-    Label6.setcaption(middle(credittext, scrollpos, 30));
+    Timer1.set_interval(100);
+    Label6.set_caption(middle(credittext, scrollpos, 30));
     if (scrollpos == 30) {
-        Label6.setcaption(credittext);
-        Timer1.setinterval(1500);
+        Label6.set_caption(credittext);
+        Timer1.set_interval(1500);
         scrollpos = 0;
     }
 }

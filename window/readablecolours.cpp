@@ -24,7 +24,7 @@ double luminance(Colour colour) {
 }
 
 // Takes a colour and a share, 0 to 1; gives the colour mixed with that share of white.
-Colour towhite(Colour colour, double share) {
+Colour to_white(Colour colour, double share) {
     Colour mixed = 0;
     for (int shift : {0, 8, 16}) {
         const double value = double((colour >> shift) & 0xFFu);
@@ -53,7 +53,8 @@ Colour readable_on(Colour text, Colour background) {
     double low = 0, high = 1;
     while (high - low > 1.0 / 256) {
         const double middle = (low + high) / 2;
-        (contrast_ratio(towhite(text, middle), background) >= least_contrast ? high : low) = middle;
+        (contrast_ratio(to_white(text, middle), background) >= least_contrast ? high : low) =
+            middle;
     }
-    return towhite(text, high);
+    return to_white(text, high);
 }

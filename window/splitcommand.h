@@ -10,4 +10,4 @@ class frmmain;
 // first, as choosing that path in the Save dialog would (take_typed_pieces_folder), and one
 // that does not exist is refused. A refusal or failure ends the command with its message
 // and marks; a severe failure of the run ends the program after its message.
-void splitcommand(frmmain& window);
+void split_command(frmmain& window);

@@ -5,8 +5,8 @@
 #include <string>
 
 // Takes the source path as typed; gives the message for a source that cannot be found.
-inline std::string source_failure_message(const std::string& sourcepath) {
-    return "File '" + sourcepath + "' not found or some unexpected error.";
+inline std::string source_failure_message(const std::string& source_path) {
+    return "File '" + source_path + "' not found or some unexpected error.";
 }
 
 // Takes the folder of the pieces path as typed; gives the message for one that does not exist.
@@ -16,7 +16,7 @@ inline std::string missing_pieces_folder_message(const std::string& folder) {
 }
 
 // Takes lines; gives them joined by CR LF, with no line break after the last.
-inline std::string messagelines(std::initializer_list<std::string> lines) {
+inline std::string message_lines(std::initializer_list<std::string> lines) {
     std::string joined;
     for (const std::string& line : lines) {
         if (&line != lines.begin())

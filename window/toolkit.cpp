@@ -23,22 +23,22 @@ void Window::set_focus_order(const std::vector<Control*>& order) {
 }
 
 void Window::accept_file_drops(std::function<void(const std::string&)> dropped) {
-    onfiledrop = std::move(dropped);
+    on_file_drop = std::move(dropped);
     backend::take_file_drops(*this);
 }
 
-void hidefromtasklist(Window& window) {
+void hide_from_task_list(Window& window) {
     backend::hide_from_task_list(window);
 }
 
-Control::Control(Window& window, const char* name, Twips where)
+Control::Control(Window& window, const char* name, twips_place where)
     : window_(window), name_(name), where_(where) {}
 
 Control::~Control() {
     backend::destroy_control(*this);
 }
 
-void Control::settooltip(const std::string& text) {
+void Control::set_tooltip(const std::string& text) {
     backend::show_tooltip(*this, text);
     tooltip_ = text;
 }
@@ -47,47 +47,48 @@ void Control::set_reader_name(const std::string& name) {
     backend::set_reader_name(*this, name);
 }
 
-void Control::setfocus() {
+void Control::set_focus() {
     backend::give_focus(*this);
 }
 
-bool Control::hasfocus() const {
+bool Control::has_focus() const {
     return backend::has_focus(*this);
 }
 
-Button::Button(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-               const std::string& tooltip)
+Button::Button(Window& window, const char* name, const std::string& caption, twips_place where,
+               Font font, const std::string& tooltip)
     : Control(window, name, where) {
     native_ = backend::make_button(*this, caption, font);
-    settooltip(tooltip);
+    set_tooltip(tooltip);
 }
 
 std::string Button::caption() const {
     return backend::button_caption(*this);
 }
 
-Label::Label(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-             Alignment alignment, const std::string& tooltip)
+Label::Label(Window& window, const char* name, const std::string& caption, twips_place where,
+             Font font, Alignment alignment, const std::string& tooltip)
     : Control(window, name, where) {
     native_ = backend::make_label(*this, caption, font, alignment);
     if (!tooltip.empty())
-        settooltip(tooltip);
+        set_tooltip(tooltip);
 }
 
 std::string Label::caption() const {
     return backend::label_caption(*this);
 }
 
-void Label::setcaption(const std::string& text) {
+void Label::set_caption(const std::string& text) {
     backend::set_label_caption(*this, text);
 }
 
-void Label::setforecolour(Colour colour) {
-    forecolour_ = colour;
+void Label::set_fore_colour(Colour colour) {
+    fore_colour_ = colour;
     backend::show_fore_colour(*this, colour);
 }
 
-Frame::Frame(Window& window, const char* name, const std::string& caption, Twips where, Font font)
+Frame::Frame(Window& window, const char* name, const std::string& caption, twips_place where,
+             Font font)
     : Control(window, name, where) {
     native_ = backend::make_frame(*this, caption, font);
 }
@@ -96,48 +97,49 @@ std::string Frame::caption() const {
     return backend::frame_caption(*this);
 }
 
-Shape::Shape(Window& window, const char* name, Twips where) : Control(window, name, where) {
+Shape::Shape(Window& window, const char* name, twips_place where) : Control(window, name, where) {
     native_ = backend::make_shape(*this);
 }
 
-TextBox::TextBox(Window& window, const char* name, Twips where, Font font,
+TextBox::TextBox(Window& window, const char* name, twips_place where, Font font,
                  const std::string& tooltip)
     : Control(window, name, where) {
     native_ = backend::make_text_box(*this, font);
-    settooltip(tooltip);
+    set_tooltip(tooltip);
 }
 
 std::string TextBox::text() const {
     return backend::box_text(*this);
 }
 
-void TextBox::settext(const std::string& text) {
+void TextBox::set_text(const std::string& text) {
     backend::set_box_text(*this, text);
 }
 
-void TextBox::setlocked(bool locked) {
+void TextBox::set_locked(bool locked) {
     locked_ = locked;
     backend::show_locked(*this);
 }
 
-void TextBox::setbackcolour(Colour colour) {
-    backcolour_ = colour;
+void TextBox::set_back_colour(Colour colour) {
+    back_colour_ = colour;
     backend::show_back_colour(*this);
 }
 
-void TextBox::setforecolour(Colour colour) {
-    forecolour_ = colour;
+void TextBox::set_fore_colour(Colour colour) {
+    fore_colour_ = colour;
     backend::show_fore_colour(*this, colour);
 }
 
-void TextBox::setmaxlength(int characters) {
+void TextBox::set_max_length(int characters) {
     backend::set_max_length(*this, characters);
 }
 
-ProgressBar::ProgressBar(Window& window, const char* name, Twips where, const std::string& tooltip)
+ProgressBar::ProgressBar(Window& window, const char* name, twips_place where,
+                         const std::string& tooltip)
     : Control(window, name, where) {
     native_ = backend::make_progress_bar(*this);
-    settooltip(tooltip);
+    set_tooltip(tooltip);
 }
 
 void ProgressBar::setValue(float value) {
@@ -154,7 +156,7 @@ Timer::~Timer() {
     backend::destroy_timer(*this);
 }
 
-void Timer::setinterval(int milliseconds) {
+void Timer::set_interval(int milliseconds) {
     interval_ = milliseconds;
     backend::set_timer_interval(*this);
 }

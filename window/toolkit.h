@@ -14,15 +14,15 @@ namespace toolkit {
 
 // A colour: 0x00BBGGRR, or a system colour when the top bit is set (low byte names it).
 using Colour = std::uint32_t;
-inline constexpr Colour windowbackground = 0x80000005;
-inline constexpr Colour buttonface = 0x8000000F;
-inline constexpr Colour buttontext = 0x80000012;
+inline constexpr Colour window_background = 0x80000005;
+inline constexpr Colour button_face = 0x8000000F;
+inline constexpr Colour button_text = 0x80000012;
 inline constexpr Colour attention = 0x0000FFFF;
 inline constexpr Colour blue = 0x00FF0000;
 inline constexpr Colour red = 0x000000FF;
 
 // A control's place in its window, in twips (1440 to the inch).
-struct Twips {
+struct twips_place {
     int left, top, width, height;
 };
 
@@ -48,15 +48,15 @@ public:
 
     const std::string& caption() const { return caption_; }
     // Shows the window and gives the focus to the first control of the focus order, as
-    // Control::setfocus does.
+    // Control::set_focus does.
     void show();
     // Takes the controls that take the focus, in the order Tab moves it.
     void set_focus_order(const std::vector<Control*>& order);
     // Any request to close the window (the close box, Alt+F4, the system menu).
-    std::function<void()> onclose;
+    std::function<void()> on_close;
     // What runs when a file is dropped on the window (its full path, UTF-8); set by
     // accept_file_drops.
-    std::function<void(const std::string&)> onfiledrop;
+    std::function<void(const std::string&)> on_file_drop;
     // Takes what runs when one file is dropped on the window; which drops count is
     // toolkitdrops.h's rule, and any other drop changes nothing.
     void accept_file_drops(std::function<void(const std::string&)> dropped);
@@ -78,79 +78,81 @@ public:
     virtual ~Control();
 
     const std::string& name() const { return name_; }
-    const Twips& where() const { return where_; }
+    const twips_place& where() const { return where_; }
     const std::string& tooltip() const { return tooltip_; }
-    void settooltip(const std::string& text);
+    void set_tooltip(const std::string& text);
     // The name a screen reader announces for the control, where the system has one.
     void set_reader_name(const std::string& name);
     // Gives the control the keyboard focus as Tab does: a text box's text is selected, so
     // that typing replaces it. (A click places the caret where it falls instead.)
-    void setfocus();
+    void set_focus();
     // Whether the control holds the window's keyboard focus.
-    bool hasfocus() const;
+    bool has_focus() const;
     Window& window() const { return window_; }
     void* native() const { return native_; }
 
 protected:
-    Control(Window& window, const char* name, Twips where);
+    Control(Window& window, const char* name, twips_place where);
 
     Window& window_;
     std::string name_;
-    Twips where_;
+    twips_place where_;
     std::string tooltip_;
     void* native_ = nullptr;
 };
 
 class Button : public Control {
 public:
-    Button(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-           const std::string& tooltip);
+    Button(Window& window, const char* name, const std::string& caption, twips_place where,
+           Font font, const std::string& tooltip);
     std::string caption() const;
-    std::function<void()> onclick;
+    std::function<void()> on_click;
 };
 
 class Label : public Control {
 public:
-    Label(Window& window, const char* name, const std::string& caption, Twips where, Font font,
-          Alignment alignment, const std::string& tooltip = {});
+    Label(Window& window, const char* name, const std::string& caption, twips_place where,
+          Font font, Alignment alignment, const std::string& tooltip = {});
     std::string caption() const;
-    void setcaption(const std::string& text);
-    Colour forecolour() const { return forecolour_; }
-    void setforecolour(Colour colour);
+    void set_caption(const std::string& text);
+    Colour fore_colour() const { return fore_colour_; }
+    void set_fore_colour(Colour colour);
 
 private:
-    Colour forecolour_ = buttontext;
+    Colour fore_colour_ = button_text;
 };
 
 // A frame: a rectangle with a caption in its top edge.
 class Frame : public Control {
 public:
-    Frame(Window& window, const char* name, const std::string& caption, Twips where, Font font);
+    Frame(Window& window, const char* name, const std::string& caption, twips_place where,
+          Font font);
     std::string caption() const;
 };
 
 // A rectangle outline drawn on the window's surface.
 class Shape : public Control {
 public:
-    Shape(Window& window, const char* name, Twips where);
+    Shape(Window& window, const char* name, twips_place where);
 };
 
 // A one-line text box that can be locked: a locked box refuses typing but still reports
-// clicks and double clicks, the first click of a double click raising onclick too; Space
+// clicks and double clicks, the first click of a double click raising on_click too; Space
 // on a locked box counts as a click, so that the keyboard can unlock it.
 class TextBox : public Control {
 public:
-    TextBox(Window& window, const char* name, Twips where, Font font, const std::string& tooltip);
+    TextBox(Window& window, const char* name, twips_place where, Font font,
+            const std::string& tooltip);
     std::string text() const;
-    void settext(const std::string& text);
+    void set_text(const std::string& text);
     bool locked() const { return locked_; }
-    void setlocked(bool locked);
-    Colour backcolour() const { return backcolour_; }
-    void setbackcolour(Colour colour);
-    Colour forecolour() const { return forecolour_; }
-    void setforecolour(Colour colour);
+    void set_locked(bool locked);
+    Colour back_colour() const { return back_colour_; }
+    void set_back_colour(Colour colour);
+    Colour fore_colour() const { return fore_colour_; }
+    void set_fore_colour(Colour colour);
     // Limits typing to this many characters.
-    void setmaxlength(int characters);
+    void set_max_length(int characters);
     // Takes a caption and what it does; adds it to the box's context menu, above the
     // editing commands.
     void add_menu_choice(const std::string& caption, std::function<void()> chosen) {
@@ -162,20 +164,20 @@ public:
     };
     const std::vector<menu_choice_entry>& menu_choices() const { return menu_choices_; }
 
-    std::function<void()> onclick;
-    std::function<void()> ondblclick;
+    std::function<void()> on_click;
+    std::function<void()> on_double_click;
 
 private:
     bool locked_ = false;
     std::vector<menu_choice_entry> menu_choices_;
-    Colour backcolour_ = windowbackground;
-    Colour forecolour_ = 0x80000008; // window text
+    Colour back_colour_ = window_background;
+    Colour fore_colour_ = 0x80000008; // window text
 };
 
 // A progress bar, 0 to 100; it shows the value rounded to a whole percent.
 class ProgressBar : public Control {
 public:
-    ProgressBar(Window& window, const char* name, Twips where, const std::string& tooltip);
+    ProgressBar(Window& window, const char* name, twips_place where, const std::string& tooltip);
     float Value() const { return value_; }
     void setValue(float value);
 
@@ -194,10 +196,10 @@ public:
     const std::string& name() const { return name_; }
     int interval() const { return interval_; }
     // A new interval counts from now.
-    void setinterval(int milliseconds);
+    void set_interval(int milliseconds);
     void start();
     bool running() const { return running_; }
-    std::function<void()> ontick;
+    std::function<void()> on_tick;
     void* native() const { return native_; }
 
 private:
@@ -209,20 +211,20 @@ private:
 };
 
 // Runs every pending window event, then returns.
-void doevents();
+void do_events();
 
 // Runs the window's events until the program ends.
-int runevents();
+int run_events();
 
 // Takes what must still be done when the program ends at once, such as removing the
-// temporary files of a run in progress; endprogram runs it first. A later call replaces it.
-void whenending(void (*action)());
+// temporary files of a run in progress; end_program runs it first. A later call replaces it.
+void when_ending(void (*action)());
 
 // Ends the program at once with the exit status given (1 after a severe failure): nothing
-// after the call runs but the action of whenending, no further event is raised.
-[[noreturn]] void endprogram(int status = 0);
+// after the call runs but the action of when_ending, no further event is raised.
+[[noreturn]] void end_program(int status = 0);
 
 // Asks the system not to list the window in its task list. Call before it is first shown.
-void hidefromtasklist(Window& window);
+void hide_from_task_list(Window& window);
 
 } // namespace toolkit

@@ -45,7 +45,7 @@ bool has_focus(const Control& control);
 void show_fore_colour(Control& control, Colour colour);
 
 // Buttons, labels, frames, shapes and the progress bar; each make_ gives the native handle.
-// Makes a push button that raises button.onclick when pressed (Enter presses it too).
+// Makes a push button that raises button.on_click when pressed (Enter presses it too).
 void* make_button(Button& button, const std::string& caption, Font font);
 // Gives the caption the button shows.
 std::string button_caption(const Button& button);
@@ -67,7 +67,7 @@ void* make_progress_bar(ProgressBar& bar);
 void show_progress(ProgressBar& bar);
 
 // The text box.
-// Makes a one-line text box that raises box.onclick and ondblclick as toolkit.h says,
+// Makes a one-line text box that raises box.on_click and on_double_click as toolkit.h says,
 // takes Space as a click while locked, offers box.menu_choices() and takes no drops;
 // gives its native handle.
 void* make_text_box(TextBox& box, Font font);
@@ -77,13 +77,13 @@ std::string box_text(const TextBox& box);
 void set_box_text(TextBox& box, const std::string& text);
 // Refuses typing while box.locked(), and takes it again once unlocked.
 void show_locked(TextBox& box);
-// Draws the box's background in box.backcolour().
+// Draws the box's background in box.back_colour().
 void show_back_colour(TextBox& box);
 // Limits typing to that many characters.
 void set_max_length(TextBox& box, int characters);
 
 // The timer.
-// Makes what raises timer.ontick every interval() once started; gives its native handle,
+// Makes what raises timer.on_tick every interval() once started; gives its native handle,
 // or nullptr where the system names timers otherwise.
 void* make_timer(Timer& timer);
 // Stops the timer and frees what make_timer made.
@@ -105,6 +105,6 @@ int shown_message_box(const std::string& prompt, int style, const std::string& t
 // Shows the real open or save dialog with its title, preset with a name; gives the chosen
 // file's full path, or nothing when the dialog was cancelled.
 std::optional<std::string> shown_file_dialog(Window& owner, const std::string& title, int action,
-                                             const std::string& presetname);
+                                             const std::string& preset_name);
 
 } // namespace toolkit::backend

@@ -12,38 +12,38 @@ namespace toolkit {
 
 namespace {
 
-int scriptedanswer(ScriptedAnswers& script, const MessageAsked& asked) {
+int scripted_answer(scripted_answers& script, const message_asked& asked) {
     script.messages.push_back(asked);
-    if (script.whenasked)
-        script.whenasked(asked);
-    if (script.messageanswers.empty())
-        return asked.style == stylequestion ? answerno : answerok;
-    const int answer = script.messageanswers.front();
-    script.messageanswers.pop_front();
+    if (script.when_asked)
+        script.when_asked(asked);
+    if (script.message_answers.empty())
+        return asked.style == style_question ? answer_no : answer_ok;
+    const int answer = script.message_answers.front();
+    script.message_answers.pop_front();
     return answer;
 }
 
-std::optional<std::string> scriptedfile(ScriptedAnswers& script, const DialogAsked& asked) {
+std::optional<std::string> scripted_file(scripted_answers& script, const dialog_asked& asked) {
     script.dialogs.push_back(asked);
-    if (script.fileanswers.empty())
+    if (script.file_answers.empty())
         return std::nullopt;
-    std::optional<std::string> answer = script.fileanswers.front();
-    script.fileanswers.pop_front();
+    std::optional<std::string> answer = script.file_answers.front();
+    script.file_answers.pop_front();
     return answer;
 }
 
 } // namespace
 
-int msgbox(const std::string& prompt, int style, const std::string& title) {
-    if (ScriptedAnswers* script = ScriptedAnswers::active())
-        return scriptedanswer(*script, {prompt, style, title});
+int msg_box(const std::string& prompt, int style, const std::string& title) {
+    if (scripted_answers* script = scripted_answers::active())
+        return scripted_answer(*script, {prompt, style, title});
     return backend::shown_message_box(prompt, style, title);
 }
 
 bool CommonDialog::Action(int action) {
     std::optional<std::string> chosen;
-    if (ScriptedAnswers* script = ScriptedAnswers::active()) {
-        chosen = scriptedfile(*script, {DialogTitle, action, FileName});
+    if (scripted_answers* script = scripted_answers::active()) {
+        chosen = scripted_file(*script, {DialogTitle, action, FileName});
     } else {
         // The blank that Save leaves would stand before whatever is typed into the name.
         const bool blank = FileName.find_first_not_of(' ') == std::string::npos;

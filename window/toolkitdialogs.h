@@ -9,22 +9,22 @@ namespace toolkit {
 class Window;
 
 // Message-box styles: icon and buttons.
-inline constexpr int styleerror = 16;       // error icon, OK
-inline constexpr int stylequestion = 36;    // question icon, Yes and No
-inline constexpr int styleinformation = 64; // information icon, OK
+inline constexpr int style_error = 16;       // error icon, OK
+inline constexpr int style_question = 36;    // question icon, Yes and No
+inline constexpr int style_information = 64; // information icon, OK
 
 // Answers of a message box.
-inline constexpr int answerok = 1;
-inline constexpr int answeryes = 6;
-inline constexpr int answerno = 7;
+inline constexpr int answer_ok = 1;
+inline constexpr int answer_yes = 6;
+inline constexpr int answer_no = 7;
 
 // Shows a modal message box whose prompt holds lines joined by CR LF; gives the button
-// pressed (answeryes for Yes; anything else counts as No).
-int msgbox(const std::string& prompt, int style, const std::string& title);
+// pressed (answer_yes for Yes; anything else counts as No).
+int msg_box(const std::string& prompt, int style, const std::string& title);
 
 // Dialog actions.
-inline constexpr int actionopen = 1;
-inline constexpr int actionsave = 2;
+inline constexpr int action_open = 1;
+inline constexpr int action_save = 2;
 
 // The common dialog: one object serves every use and keeps its title and file name
 // between uses.
@@ -35,7 +35,7 @@ public:
     std::string DialogTitle;
     std::string FileName;
 
-    // Shows the open (actionopen) or save (actionsave) dialog, modal, preset with
+    // Shows the open (action_open) or save (action_save) dialog, modal, preset with
     // FileName (with none when that holds blanks alone). On a chosen file FileName becomes
     // its full path and the process's current directory becomes its folder; a cancel leaves
     // FileName as it stood and is no failure. Gives true when a file was chosen.

@@ -22,8 +22,8 @@ bool deliver_drop(Window& window, const std::vector<dropped_item>& items) {
     const std::optional<std::string> file = dropped_file(items);
     if (!file)
         return false;
-    if (window.onfiledrop)
-        window.onfiledrop(*file);
+    if (window.on_file_drop)
+        window.on_file_drop(*file);
     return true;
 }
 

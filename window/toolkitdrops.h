@@ -20,7 +20,7 @@ using dropped_item = std::optional<std::string>;
 std::optional<std::string> dropped_file(const std::vector<dropped_item>& items);
 
 // Takes the window and what a drop on it carried; when that chooses a file, hands its path
-// to the window's onfiledrop. Gives whether the drop chose a file.
+// to the window's on_file_drop. Gives whether the drop chose a file.
 bool deliver_drop(Window& window, const std::vector<dropped_item>& items);
 
 } // namespace toolkit

@@ -8,13 +8,13 @@
 
 namespace toolkit {
 
-void doevents() {
-    if (ScriptedAnswers* script = ScriptedAnswers::active(); script && script->whenpumped)
-        script->whenpumped();
+void do_events() {
+    if (scripted_answers* script = scripted_answers::active(); script && script->when_pumped)
+        script->when_pumped();
     backend::run_pending_events();
 }
 
-int runevents() {
+int run_events() {
     return backend::run_events();
 }
 
@@ -24,11 +24,11 @@ void (*ending_action)() = nullptr;
 
 } // namespace
 
-void whenending(void (*action)()) {
+void when_ending(void (*action)()) {
     ending_action = action;
 }
 
-void endprogram(int status) {
+void end_program(int status) {
     if (ending_action)
         ending_action();
     std::fflush(nullptr);

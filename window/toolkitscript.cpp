@@ -4,19 +4,19 @@
 namespace toolkit {
 
 namespace {
-ScriptedAnswers* inforce = nullptr;
+scripted_answers* in_force = nullptr;
 }
 
-ScriptedAnswers::ScriptedAnswers() {
-    inforce = this;
+scripted_answers::scripted_answers() {
+    in_force = this;
 }
 
-ScriptedAnswers::~ScriptedAnswers() {
-    inforce = nullptr;
+scripted_answers::~scripted_answers() {
+    in_force = nullptr;
 }
 
-ScriptedAnswers* ScriptedAnswers::active() {
-    return inforce;
+scripted_answers* scripted_answers::active() {
+    return in_force;
 }
 
 } // namespace toolkit

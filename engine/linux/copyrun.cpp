@@ -23,11 +23,11 @@ copy_run_context::~copy_run_context() {
     drop_splice_pipe();
 }
 
-std::pair<int, int> copy_run_context::splice_pipe(const FileHandle& piece) {
+std::pair<int, int> copy_run_context::splice_pipe(const opened_file& piece) {
     if (pipe_ends_[0] < 0) {
         if (::pipe2(pipe_ends_, O_CLOEXEC) != 0) {
             pipe_ends_[0] = pipe_ends_[1] = -1;
-            throw file_action_failure(piece.path(), file_action::copy_into, systemreason(errno));
+            throw file_action_failure(piece.path(), file_action::copy_into, system_reason(errno));
         }
         // A larger pipe means fewer rounds; when it is refused, the default still works.
         ::fcntl(pipe_ends_[1], F_SETPIPE_SZ, pipe_round_bytes);
@@ -43,7 +43,7 @@ void copy_run_context::drop_splice_pipe() {
     }
 }
 
-bool copy_run_context::reservation_pays(const FileHandle& piece) {
+bool copy_run_context::reservation_pays(const opened_file& piece) {
     if (!reservation_pays_) {
         // A memory file system fills every page of a reservation with zeros before the copy
         // writes it again: on a tmpfs that took as long as the copy of the piece, with no
@@ -56,7 +56,7 @@ bool copy_run_context::reservation_pays(const FileHandle& piece) {
     return *reservation_pays_;
 }
 
-void copy_run_context::write_behind(const FileHandle& piece, std::int64_t written) {
+void copy_run_context::write_behind(const opened_file& piece, std::int64_t written) {
     if (piece.descriptor() != current_descriptor_) {
         current_descriptor_ = piece.descriptor();
         current_gathered_ = 0;
@@ -81,7 +81,7 @@ void copy_run_context::write_behind(const FileHandle& piece, std::int64_t writte
     }
 }
 
-void copy_run_context::keep_piece(FileHandle piece, std::int64_t length) {
+void copy_run_context::keep_piece(opened_file piece, std::int64_t length) {
     write_behind(piece, length);
     current_descriptor_ = -1;
     kept_.push_back(std::move(piece));
@@ -97,20 +97,20 @@ void copy_run_context::force_kept_pieces_to_disk() {
     // piece, which costs a flush of the disk's cache every time. It waits on the waiter's
     // thread even for a few small pieces: the flush also writes what other programs left
     // waiting on that file system, which kept a run of 20 KB from pumping for 0.2 s here.
-    const FileHandle& first = kept_.front();
+    const opened_file& first = kept_.front();
     waiter().flush_file_system(first.descriptor(), first.path().parent_path());
     wait_for_disk(0);
 }
 
-void copy_run_context::flush_names(const RunFolderLock& lock) {
+void copy_run_context::flush_names(const run_folder_lock& lock) {
     // A folder's flush commits the file system's journal, which waits for what other
     // programs wrote meanwhile: on the waiter's thread, with the window pumped.
-    const FileHandle& folder = lock.folder();
+    const opened_file& folder = lock.folder();
     waiter().flush_file(folder.descriptor(), folder.path());
     try {
         wait_for_disk(0);
-    } catch (const FileFailure& failure) {
-        throw SevereFailure(failure);
+    } catch (const file_failure& failure) {
+        throw severe_failure(failure);
     }
 }
 
@@ -141,5 +141,5 @@ void copy_run_context::wait_for_disk(std::int64_t bytes) {
         between_rounds();
     }
     if (const auto failed = waiter().failure())
-        throw FileFailure(failed->first, failed->second);
+        throw file_failure(failed->first, failed->second);
 }

@@ -32,72 +32,72 @@ int flags_of(open_intent intent) {
 }
 
 // Takes a file and the call that failed on it; gives the failure with errno's reason.
-FileFailure lastfailure(const std::filesystem::path& path, file_action action) {
-    return file_action_failure(path, action, systemreason(errno));
+file_failure last_failure(const std::filesystem::path& path, file_action action) {
+    return file_action_failure(path, action, system_reason(errno));
 }
 
 } // namespace
 
-FileHandle::FileHandle(const std::filesystem::path& path, open_intent intent)
+opened_file::opened_file(const std::filesystem::path& path, open_intent intent)
     : path_(path), descriptor_(::open(path.c_str(), flags_of(intent) | O_CLOEXEC, 0666)) {
     if (descriptor_ < 0)
-        throw lastfailure(path_, file_action::open);
+        throw last_failure(path_, file_action::open);
 }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
+opened_file::opened_file(opened_file&& other) noexcept
     : path_(std::move(other.path_)), descriptor_(other.descriptor_) {
     other.descriptor_ = -1;
 }
 
-FileHandle::~FileHandle() {
+opened_file::~opened_file() {
     if (descriptor_ >= 0)
         ::close(descriptor_);
 }
 
-struct stat FileHandle::status() const {
+struct stat opened_file::status() const {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0)
-        throw lastfailure(path_, file_action::query);
+        throw last_failure(path_, file_action::query);
     return status;
 }
 
-std::size_t FileHandle::read_some(char* buffer, std::size_t count) const {
+std::size_t opened_file::read_some(char* buffer, std::size_t count) const {
     for (;;) {
         const ssize_t got = ::read(descriptor_, buffer, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            throw lastfailure(path_, file_action::read);
+            throw last_failure(path_, file_action::read);
     }
 }
 
-std::size_t FileHandle::write_some(std::string_view bytes) {
+std::size_t opened_file::write_some(std::string_view bytes) {
     for (;;) {
         const ssize_t put = ::write(descriptor_, bytes.data(), bytes.size());
         if (put >= 0)
             return static_cast<std::size_t>(put);
         if (errno != EINTR)
-            throw lastfailure(path_, file_action::write);
+            throw last_failure(path_, file_action::write);
     }
 }
 
-void FileHandle::move_to_offset(std::int64_t offset) const {
+void opened_file::move_to_offset(std::int64_t offset) const {
     if (::lseek(descriptor_, offset, SEEK_SET) < 0)
-        throw lastfailure(path_, file_action::seek);
+        throw last_failure(path_, file_action::seek);
 }
 
-void FileHandle::close() {
+void opened_file::close() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0)
-        throw lastfailure(path_, file_action::close);
+        throw last_failure(path_, file_action::close);
 }
 
-std::optional<FileHandle> open_unless_symbolic_link(const std::filesystem::path& path,
-                                                    open_intent intent) {
+std::optional<opened_file> open_unless_symbolic_link(const std::filesystem::path& path,
+                                                     open_intent intent) {
     try {
-        return FileHandle(path, intent);
-    } catch (const FileFailure&) {
+        return opened_file(path, intent);
+    } catch (const file_failure&) {
         // O_NOFOLLOW refuses a link (ELOOP); only then is the name looked at.
         std::error_code ignored;
         if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored)))
@@ -117,23 +117,23 @@ bool same_modification_time(const struct stat& a, const struct stat& b) {
     return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-void empty_file(const FileHandle& file) {
+void empty_file(const opened_file& file) {
     if (::ftruncate(file.descriptor(), 0) != 0)
-        throw lastfailure(file.path(), file_action::empty);
+        throw last_failure(file.path(), file_action::empty);
 }
 
-bool RunFolderLock::take(const std::filesystem::path& folder) {
+bool run_folder_lock::take(const std::filesystem::path& folder) {
     folder_.emplace(folder, open_intent::hold_folder);
     return ::flock(folder_->descriptor(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-RunFolderLock::~RunFolderLock() = default;
+run_folder_lock::~run_folder_lock() = default;
 
-void advise_sequential_reading(const FileHandle& source) {
+void advise_sequential_reading(const opened_file& source) {
     ::posix_fadvise(source.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-void reserve_piece_space(const FileHandle& piece, const open_file_status& status,
+void reserve_piece_space(const opened_file& piece, const open_file_status& status,
                          std::int64_t count) {
     // One block cannot be split up on the disk, and its one write finds a full disk as well:
     // reserving it cost one more call for each of many small pieces.
@@ -144,7 +144,7 @@ void reserve_piece_space(const FileHandle& piece, const open_file_status& status
             continue;
         if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
             return;
-        throw lastfailure(piece.path(), file_action::reserve_space);
+        throw last_failure(piece.path(), file_action::reserve_space);
     }
 }
 

@@ -54,7 +54,7 @@ std::optional<std::string> why_system_refuses_new_files(const std::filesystem::p
     // A new name needs both: write to add it, search to open it.
     if (::access(folder.c_str(), W_OK | X_OK) != 0 &&
         (errno == EROFS || errno == EACCES || errno == EPERM))
-        return systemreason(errno);
+        return system_reason(errno);
     struct statvfs system {};
     if (::statvfs(folder.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0)
         return read_only_medium_reason();
@@ -62,5 +62,5 @@ std::optional<std::string> why_system_refuses_new_files(const std::filesystem::p
 }
 
 std::string read_only_medium_reason() {
-    return systemreason(EROFS);
+    return system_reason(EROFS);
 }

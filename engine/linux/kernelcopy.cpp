@@ -19,8 +19,8 @@ constexpr std::int64_t range_round_bytes = copy_run_context::write_behind_window
 // Takes the error of an in-kernel copy made before any byte was copied; gives true when it
 // means that this copy is not offered for these files, so that another way can do it. The
 // list is the one that the field's copy tools (coreutils' cp) go on after.
-bool kerneldeclines(int errornumber) {
-    switch (errornumber) {
+bool kernel_declines(int error_number) {
+    switch (error_number) {
     case ENOSYS:     // a kernel without the call
     case ENOTTY:     // a file system without it, answered as an unknown request
     case EOPNOTSUPP: // a file system without it
@@ -41,24 +41,24 @@ bool kerneldeclines(int errornumber) {
 // that name a failure; makes the call again while it is interrupted. Gives the bytes it
 // moved, or -1 when the kernel declines before any byte reached the piece.
 template <typename Call>
-ssize_t kernelcall(const Call& call, std::int64_t copied, const FileHandle& file,
-                   file_action failing) {
+ssize_t kernel_call(const Call& call, std::int64_t copied, const opened_file& file,
+                    file_action failing) {
     while (true) {
         const ssize_t moved = call();
         if (moved >= 0)
             return moved;
         if (errno == EINTR)
             continue;
-        if (copied == 0 && kerneldeclines(errno))
+        if (copied == 0 && kernel_declines(errno))
             return -1;
-        throw file_action_failure(file.path(), failing, systemreason(errno));
+        throw file_action_failure(file.path(), failing, system_reason(errno));
     }
 }
 
 // Takes both files, the 0-based offset, the byte count and the run's copies; copies them
 // with copy_file_range. Gives false when the kernel declines before any byte was copied.
-bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset, std::int64_t count,
-               copy_run_context& run) {
+bool copy_range(const opened_file& source, opened_file& piece, std::int64_t offset,
+                std::int64_t count, copy_run_context& run) {
     loff_t position = offset;
     std::int64_t copied = 0;
     while (copied < count) {
@@ -67,7 +67,7 @@ bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
             run.between_rounds();
         }
         const auto wanted = static_cast<std::size_t>(std::min(count - copied, range_round_bytes));
-        const ssize_t moved = kernelcall(
+        const ssize_t moved = kernel_call(
             [&] {
                 return ::copy_file_range(source.descriptor(), &position, piece.descriptor(),
                                          nullptr, wanted, 0);
@@ -78,7 +78,7 @@ bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
         if (moved < 0 || (moved == 0 && copied == 0))
             return false;
         if (moved == 0)
-            throw endsearly(source.path());
+            throw ends_early(source.path());
         copied += moved;
     }
     return true;
@@ -87,8 +87,8 @@ bool copyrange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
 // Takes both files, the 0-based offset, the byte count and the run's copies; moves them
 // through the run's pipe with splice, up to 1 MiB a round. Gives false when the kernel
 // declines before any byte reached the piece.
-bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-                 std::int64_t count, copy_run_context& run) {
+bool splice_range(const opened_file& source, opened_file& piece, std::int64_t offset,
+                  std::int64_t count, copy_run_context& run) {
     const std::pair<int, int> pipe = run.splice_pipe(piece);
     const int pipe_output = pipe.first, pipe_input = pipe.second;
     loff_t position = offset;
@@ -99,7 +99,7 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
             run.between_rounds();
         }
         const auto wanted = static_cast<std::size_t>(std::min(count - copied, pipe_round_bytes));
-        ssize_t held = kernelcall(
+        ssize_t held = kernel_call(
             [&] {
                 return ::splice(source.descriptor(), &position, pipe_input, nullptr, wanted, 0);
             },
@@ -107,9 +107,9 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
         if (held < 0 || (held == 0 && copied == 0))
             return false;
         if (held == 0)
-            throw endsearly(source.path());
+            throw ends_early(source.path());
         while (held > 0) {
-            const ssize_t moved = kernelcall(
+            const ssize_t moved = kernel_call(
                 [&] {
                     return ::splice(pipe_output, nullptr, piece.descriptor(), nullptr,
                                     static_cast<std::size_t>(held), 0);
@@ -129,8 +129,8 @@ bool splicerange(const FileHandle& source, FileHandle& piece, std::int64_t offse
 
 } // namespace
 
-bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offset,
-                  std::int64_t count, copy_run_context& run) {
+bool copy_in_kernel(const opened_file& source, opened_file& piece, std::int64_t offset,
+                    std::int64_t count, copy_run_context& run) {
     // The piece is written from its start. When the source range starts inside a memory
     // page, every one of copy_file_range's internal 64 KiB rounds ends inside a page of the
     // piece, which made such pieces about 1.4 times as slow to write as whole-file copies; a
@@ -139,12 +139,12 @@ bool copyinkernel(const FileHandle& source, FileHandle& piece, std::int64_t offs
     // the 64001-byte blocks were 1.45 times as slow onto ext4 and 1.69 times onto exFAT.
     copy_run_context::declined_copies& declined = run.declined;
     if (!declined.copy_file_range && offset % ::sysconf(_SC_PAGESIZE) == 0) {
-        if (copyrange(source, piece, offset, count, run))
+        if (copy_range(source, piece, offset, count, run))
             return true;
         declined.copy_file_range = true;
     }
     if (!declined.splice) {
-        if (splicerange(source, piece, offset, count, run))
+        if (splice_range(source, piece, offset, count, run))
             return true;
         declined.splice = true;
     }

@@ -22,7 +22,7 @@ namespace {
 
 // What a signal handler needs to remove one scratch folder: open folders and plain bytes,
 // no allocation.
-struct ScratchSlot {
+struct scratch_slot {
     volatile std::sig_atomic_t active = 0;
     volatile std::sig_atomic_t entries = 0; // entries 0 ... entries - 1 may exist
     volatile std::sig_atomic_t stage = 0;   // a placement_stage, 0 before any placement
@@ -32,7 +32,7 @@ struct ScratchSlot {
 };
 
 // A run and a whole-file write may have one each at the same time.
-ScratchSlot slots[4];
+scratch_slot slots[4];
 
 // The stages of a placement, as the slot keeps them.
 constexpr std::sig_atomic_t stage_none = 0, stage_moving = 1, stage_placed = 2, stage_kept = 3,
@@ -61,7 +61,7 @@ void write_entry_name(int number, char* name) {
 // Takes a slot; removes its folder with its entries and frees it: the new entries unless
 // they are placed, the old files only once they are, nothing once the folder is kept for the
 // next run. Async-signal-safe.
-void empty_scratch_slot(ScratchSlot& slot) {
+void empty_scratch_slot(scratch_slot& slot) {
     if (!slot.active)
         return;
     slot.active = 0;
@@ -82,11 +82,11 @@ void empty_scratch_slot(ScratchSlot& slot) {
 
 bool any_slot_active() {
     return std::any_of(std::begin(slots), std::end(slots),
-                       [](const ScratchSlot& slot) { return slot.active != 0; });
+                       [](const scratch_slot& slot) { return slot.active != 0; });
 }
 
 bool any_slot_moving() {
-    return std::any_of(std::begin(slots), std::end(slots), [](const ScratchSlot& slot) {
+    return std::any_of(std::begin(slots), std::end(slots), [](const scratch_slot& slot) {
         return slot.active && slot.stage == stage_moving;
     });
 }
@@ -99,7 +99,7 @@ void on_ending_signal(int signal) {
         deferred_signal = signal;
         return;
     }
-    for (ScratchSlot& slot : slots)
+    for (scratch_slot& slot : slots)
         empty_scratch_slot(slot);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -126,26 +126,26 @@ void give_back_ending_signals() {
 
 int free_scratch_slot() {
     const auto free = std::find_if(std::begin(slots), std::end(slots),
-                                   [](const ScratchSlot& slot) { return !slot.active; });
+                                   [](const scratch_slot& slot) { return !slot.active; });
     return free == std::end(slots) ? -1 : static_cast<int>(free - std::begin(slots));
 }
 
 std::optional<std::string> hold_outputs_folder(int number, const fs::path& folder) {
-    ScratchSlot& slot = slots[number];
+    scratch_slot& slot = slots[number];
     slot.parent = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (slot.parent < 0)
-        return systemreason(errno);
+        return system_reason(errno);
     return std::nullopt;
 }
 
 scratch_attempt make_scratch_folder(int number, const fs::path&, const std::string& name) {
-    ScratchSlot& slot = slots[number];
+    scratch_slot& slot = slots[number];
     name.copy(slot.name, sizeof slot.name - 1);
     slot.name[std::min(name.size(), sizeof slot.name - 1)] = '\0';
     if (::mkdirat(slot.parent, slot.name, 0700) != 0)
         return {errno == EEXIST ? scratch_attempt::outcome::name_taken
                                 : scratch_attempt::outcome::failed,
-                systemreason(errno)};
+                system_reason(errno)};
     slot.self = ::openat(slot.parent, slot.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     // Held as long as the run lasts: a later run takes a folder that is free as ended.
     if (slot.self >= 0 && ::flock(slot.self, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK &&
@@ -158,7 +158,7 @@ scratch_attempt make_scratch_folder(int number, const fs::path&, const std::stri
     if (slot.self < 0) {
         const int error = errno;
         ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
-        return {scratch_attempt::outcome::failed, systemreason(error)};
+        return {scratch_attempt::outcome::failed, system_reason(error)};
     }
     return {scratch_attempt::outcome::made, {}};
 }
@@ -169,7 +169,7 @@ void let_go_of_outputs_folder(int number) {
 }
 
 void start_scratch_slot(int number) {
-    ScratchSlot& slot = slots[number];
+    scratch_slot& slot = slots[number];
     slot.entries = 0;
     slot.stage = stage_none;
     const bool first = !any_slot_active();
@@ -185,13 +185,13 @@ void end_scratch_slot(int number) {
 }
 
 void note_scratch_entry(int number, int entry) {
-    ScratchSlot& slot = slots[number];
+    scratch_slot& slot = slots[number];
     if (slot.entries < entry + 1)
         slot.entries = entry + 1;
 }
 
-void ScratchFolder::mark(placement_stage stage) {
-    ScratchSlot& slot = slots[slot_];
+void scratch_folder::mark(placement_stage stage) {
+    scratch_slot& slot = slots[slot_];
     switch (stage) {
     case placement_stage::moving:
         slot.stage = stage_moving;
@@ -220,7 +220,7 @@ std::optional<output_name_status> output_name_status_at(const fs::path& target) 
     if (::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &name) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw file_action_failure(target, file_action::query, systemreason(errno));
+        throw file_action_failure(target, file_action::query, system_reason(errno));
     }
     output_name_status status;
     status.kind = S_ISLNK(name.stx_mode)   ? output_name_status::kind::symbolic_link
@@ -242,7 +242,7 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
             return std::nullopt;
         if (errno != EINVAL && errno != ENOSYS)
-            return systemreason(errno);
+            return system_reason(errno);
         no_replace_declined = true;
     }
     // A file system (or kernel) without the no-replace rename: the names were checked just
@@ -250,12 +250,12 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
     // written through.
     if (::rename(from.c_str(), to.c_str()) == 0)
         return std::nullopt;
-    return systemreason(errno);
+    return system_reason(errno);
 }
 
-void flush_file_data(const FileHandle& file, const fs::path& named) {
+void flush_file_data(const opened_file& file, const fs::path& named) {
     if (::fdatasync(file.descriptor()) != 0)
-        throw file_action_failure(named, file_action::flush, systemreason(errno));
+        throw file_action_failure(named, file_action::flush, system_reason(errno));
 }
 
 std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
@@ -273,6 +273,6 @@ std::shared_ptr<void> claim_ended_scratch_folder(const fs::path& folder) {
 }
 
 void end_every_scratch_slot() {
-    for (ScratchSlot& slot : slots)
+    for (scratch_slot& slot : slots)
         empty_scratch_slot(slot);
 }

@@ -21,7 +21,7 @@ struct sha256_context {
 namespace {
 
 // Takes the file being hashed; gives the failure of libcrypto with its own reason.
-FileFailure digest_failure_of(const FileHandle& file) {
+file_failure digest_failure_of(const opened_file& file) {
     char reason[256] = "unknown reason";
     if (const unsigned long code = ERR_get_error(); code != 0)
         ERR_error_string_n(code, reason, sizeof reason);
@@ -30,7 +30,7 @@ FileFailure digest_failure_of(const FileHandle& file) {
 
 } // namespace
 
-sha256_state::sha256_state(const FileHandle& file)
+sha256_state::sha256_state(const opened_file& file)
     : file_(file), context_(std::make_unique<sha256_context>()) {
     if (SHA256_Init(&context_->hash) != 1)
         throw digest_failure_of(file_);
@@ -50,7 +50,7 @@ std::array<unsigned char, 32> sha256_state::finish() {
     return digest;
 }
 
-range_hasher::range_hasher(const FileHandle& file) : file_(file) {}
+range_hasher::range_hasher(const opened_file& file) : file_(file) {}
 
 range_hasher::~range_hasher() = default;
 
@@ -60,6 +60,6 @@ std::size_t range_hasher::read_at(std::int64_t offset, char* buffer, std::size_t
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            throw file_action_failure(file_.path(), file_action::read, systemreason(errno));
+            throw file_action_failure(file_.path(), file_action::read, system_reason(errno));
     }
 }

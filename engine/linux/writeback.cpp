@@ -21,9 +21,9 @@ constexpr std::int64_t flush_file_system_job = -1, flush_file_job = -2;
 
 // Takes the error of a sync_file_range call; gives true when it only means that the file
 // system does not offer it, so that the flush of the file system does all the work.
-bool range_write_not_offered(int errornumber) {
-    return errornumber == EINVAL || errornumber == ENOSYS || errornumber == ESPIPE ||
-           errornumber == EOPNOTSUPP;
+bool range_write_not_offered(int error_number) {
+    return error_number == EINVAL || error_number == ENOSYS || error_number == ESPIPE ||
+           error_number == EOPNOTSUPP;
 }
 
 // Takes an open file; gives its device number, as the kernel holds it (a FUSE file system is
@@ -146,18 +146,18 @@ bool write_back_waiter::on_fuse(int descriptor) {
 std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {
     if (job.length == flush_file_system_job) {
         if (::syncfs(job.descriptor) != 0)
-            return file_action_reason(file_action::flush_file_system, systemreason(errno));
+            return file_action_reason(file_action::flush_file_system, system_reason(errno));
         return std::nullopt;
     }
     if (job.length == flush_file_job) {
         if (::fsync(job.descriptor) != 0 && errno != EINVAL)
-            return file_action_reason(file_action::flush, systemreason(errno));
+            return file_action_reason(file_action::flush, system_reason(errno));
         return std::nullopt;
     }
     const unsigned flags =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
     if (::sync_file_range(job.descriptor, job.offset, job.length, flags) != 0 &&
         !range_write_not_offered(errno))
-        return file_action_reason(file_action::flush, systemreason(errno));
+        return file_action_reason(file_action::flush, system_reason(errno));
     return std::nullopt;
 }

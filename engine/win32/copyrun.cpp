@@ -21,20 +21,20 @@ copy_run_context::~copy_run_context() = default;
 
 // Windows' cache manager writes a file's dirty pages behind by itself and offers no call that
 // starts the write-back of a byte range, so the pieces wait for the final flush.
-void copy_run_context::write_behind(const FileHandle&, std::int64_t) {}
+void copy_run_context::write_behind(const opened_file&, std::int64_t) {}
 
 // Windows reserves no space (reserve_piece_space): the pieces grow as they are written.
-bool copy_run_context::reservation_pays(const FileHandle&) {
+bool copy_run_context::reservation_pays(const opened_file&) {
     return false;
 }
 
-void copy_run_context::keep_piece(FileHandle piece, std::int64_t) {
+void copy_run_context::keep_piece(opened_file piece, std::int64_t) {
     kept_.push_back(std::move(piece));
 }
 
 // Windows gives a program no flush of a folder's names; the renames into place write
 // themselves through (MOVEFILE_WRITE_THROUGH), and every file is on the disk before them.
-void copy_run_context::flush_names(const RunFolderLock&) {}
+void copy_run_context::flush_names(const run_folder_lock&) {}
 
 void copy_run_context::force_kept_pieces_to_disk() {
     // Windows has no flush of a whole file system to a program without the right to open

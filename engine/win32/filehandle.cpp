@@ -39,7 +39,7 @@ std::string windows_error_text(unsigned long error) {
 namespace {
 
 // Takes a file and the call that failed on it; gives the failure with the last Windows error.
-FileFailure lastfailure(const std::filesystem::path& path, file_action action) {
+file_failure last_failure(const std::filesystem::path& path, file_action action) {
     return file_action_failure(path, action, windows_error_text(::GetLastError()));
 }
 
@@ -72,7 +72,7 @@ open_flags flags_of(open_intent intent) {
 }
 
 // Takes an open handle; gives its status, or false when Windows cannot tell it.
-bool statusof(HANDLE handle, open_file_status& status) {
+bool status_of(HANDLE handle, open_file_status& status) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(handle, &information))
         return false;
@@ -98,69 +98,69 @@ bool is_reparse_point(HANDLE handle) {
 
 } // namespace
 
-FileHandle::FileHandle(const std::filesystem::path& path, open_intent intent) : path_(path) {
+opened_file::opened_file(const std::filesystem::path& path, open_intent intent) : path_(path) {
     const open_flags flags = flags_of(intent);
     // Others may read, write, rename and remove the file meanwhile, as on POSIX.
     handle_ = ::CreateFileW(win32_long_path(path).c_str(), flags.access,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             flags.disposition, flags.attributes, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
-        throw lastfailure(path_, file_action::open);
+        throw last_failure(path_, file_action::open);
 }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
+opened_file::opened_file(opened_file&& other) noexcept
     : path_(std::move(other.path_)), handle_(other.handle_) {
     other.handle_ = INVALID_HANDLE_VALUE;
 }
 
-FileHandle::~FileHandle() {
+opened_file::~opened_file() {
     if (handle_ != INVALID_HANDLE_VALUE)
         ::CloseHandle(handle_);
 }
 
-open_file_status FileHandle::status() const {
+open_file_status opened_file::status() const {
     open_file_status status;
     // A console, a pipe or a device (NUL, COM1) is no disk file and has no identity.
     if (::GetFileType(handle_) != FILE_TYPE_DISK) {
         status.st_mode = _S_IFCHR;
         return status;
     }
-    if (!statusof(handle_, status))
-        throw lastfailure(path_, file_action::query);
+    if (!status_of(handle_, status))
+        throw last_failure(path_, file_action::query);
     return status;
 }
 
-void FileHandle::move_to_offset(std::int64_t offset) const {
+void opened_file::move_to_offset(std::int64_t offset) const {
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     if (!::SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN))
-        throw lastfailure(path_, file_action::seek);
+        throw last_failure(path_, file_action::seek);
 }
 
-std::size_t FileHandle::read_some(char* buffer, std::size_t count) const {
+std::size_t opened_file::read_some(char* buffer, std::size_t count) const {
     DWORD got = 0;
     if (!::ReadFile(handle_, buffer, DWORD(std::min(count, chunk)), &got, nullptr))
-        throw lastfailure(path_, file_action::read);
+        throw last_failure(path_, file_action::read);
     return got;
 }
 
-std::size_t FileHandle::write_some(std::string_view bytes) {
+std::size_t opened_file::write_some(std::string_view bytes) {
     DWORD put = 0;
     if (!::WriteFile(handle_, bytes.data(), DWORD(std::min(bytes.size(), chunk)), &put, nullptr))
-        throw lastfailure(path_, file_action::write);
+        throw last_failure(path_, file_action::write);
     return put;
 }
 
-void FileHandle::close() {
+void opened_file::close() {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!::CloseHandle(handle))
-        throw lastfailure(path_, file_action::close);
+        throw last_failure(path_, file_action::close);
 }
 
-std::optional<FileHandle> open_unless_symbolic_link(const std::filesystem::path& path,
-                                                    open_intent intent) {
-    FileHandle file(path, intent);
+std::optional<opened_file> open_unless_symbolic_link(const std::filesystem::path& path,
+                                                     open_intent intent) {
+    opened_file file(path, intent);
     if (is_reparse_point(HANDLE(file.native_file_handle())))
         return std::nullopt;
     return file;
@@ -175,7 +175,7 @@ std::optional<open_file_status> status_at(const std::filesystem::path& path) {
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     open_file_status status;
-    const bool known = statusof(handle, status);
+    const bool known = status_of(handle, status);
     ::CloseHandle(handle);
     if (!known)
         return std::nullopt;
@@ -186,13 +186,13 @@ bool same_modification_time(const open_file_status& a, const open_file_status& b
     return a.last_write == b.last_write;
 }
 
-void empty_file(const FileHandle& file) {
+void empty_file(const opened_file& file) {
     // A file just opened stands at its start, where SetEndOfFile cuts it.
     if (!::SetEndOfFile(HANDLE(file.native_file_handle())))
-        throw lastfailure(file.path(), file_action::empty);
+        throw last_failure(file.path(), file_action::empty);
 }
 
-bool RunFolderLock::take(const std::filesystem::path& folder) {
+bool run_folder_lock::take(const std::filesystem::path& folder) {
     // A named mutex per folder, told by the folder's identity, stands for flock: it is let
     // go when the run ends or its process dies.
     const std::optional<open_file_status> identity = status_at(folder);
@@ -211,7 +211,7 @@ bool RunFolderLock::take(const std::filesystem::path& folder) {
     return false;
 }
 
-RunFolderLock::~RunFolderLock() {
+run_folder_lock::~run_folder_lock() {
     if (!mutex_)
         return;
     ::ReleaseMutex(HANDLE(mutex_));
@@ -219,11 +219,11 @@ RunFolderLock::~RunFolderLock() {
 }
 
 // The block path reads with ReadFile, whose cache manager reads ahead by itself.
-void advise_sequential_reading(const FileHandle&) {}
+void advise_sequential_reading(const opened_file&) {}
 
 // The pieces grow as they are written; the free-space check has already refused a run that
 // could not fit.
-void reserve_piece_space(const FileHandle&, const open_file_status&, std::int64_t) {}
+void reserve_piece_space(const opened_file&, const open_file_status&, std::int64_t) {}
 
 long longest_file_name_in(const std::filesystem::path& folder) {
     // The volume is named by the folder it is mounted at, which begins the folder's path.

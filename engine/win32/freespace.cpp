@@ -14,11 +14,11 @@ std::optional<folder_disk_space> disk_space_of_folder(const std::filesystem::pat
     // A file takes whole clusters; GetDiskFreeSpaceW tells their size only for the root of
     // the volume that holds the folder, which begins the folder's path.
     std::wstring root(path.size() + 2, L'\0');
-    DWORD sectorspercluster = 0, bytespersector = 0, freeclusters = 0, clusters = 0;
+    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
     if (!::GetVolumePathNameW(path.c_str(), root.data(), DWORD(root.size())) ||
-        !::GetDiskFreeSpaceW(root.c_str(), &sectorspercluster, &bytespersector, &freeclusters,
+        !::GetDiskFreeSpaceW(root.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters,
                              &clusters))
         return std::nullopt;
     return folder_disk_space{static_cast<std::int64_t>(available.QuadPart),
-                             std::int64_t(sectorspercluster) * std::int64_t(bytespersector)};
+                             std::int64_t(sectors_per_cluster) * std::int64_t(bytes_per_sector)};
 }

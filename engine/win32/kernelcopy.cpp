@@ -3,6 +3,7 @@
 
 // Windows offers no copy of a byte range between two open files inside the kernel that this
 // program uses, so every piece takes the 64001-byte block path there.
-bool copyinkernel(const FileHandle&, FileHandle&, std::int64_t, std::int64_t, copy_run_context&) {
+bool copy_in_kernel(const opened_file&, opened_file&, std::int64_t, std::int64_t,
+                    copy_run_context&) {
     return false;
 }

@@ -144,7 +144,7 @@ void end_scratch_slot(int number) {
 void note_scratch_entry(int, int) {}
 
 // Windows ends a program with no signal to wait for: only what stays for the next run counts.
-void ScratchFolder::mark(placement_stage stage) {
+void scratch_folder::mark(placement_stage stage) {
     slots[slot_].kept = stage == placement_stage::kept;
 }
 
@@ -184,7 +184,7 @@ std::optional<std::string> move_without_replacing(const fs::path& from, const fs
     return windows_error_text(::GetLastError());
 }
 
-void flush_file_data(const FileHandle& file, const fs::path& named) {
+void flush_file_data(const opened_file& file, const fs::path& named) {
     if (!::FlushFileBuffers(HANDLE(file.native_file_handle())))
         throw file_action_failure(named, file_action::flush, windows_error_text(::GetLastError()));
 }

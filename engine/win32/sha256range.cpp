@@ -19,7 +19,7 @@ namespace {
 
 // Takes the file being hashed and a CNG status; throws the failure of the hash unless the
 // status tells success.
-void check(const FileHandle& file, NTSTATUS status) {
+void check(const opened_file& file, NTSTATUS status) {
     if (status < 0)
         throw file_action_failure(file.path(), file_action::hash,
                                   "status " + std::to_string(unsigned(status)));
@@ -27,7 +27,7 @@ void check(const FileHandle& file, NTSTATUS status) {
 
 } // namespace
 
-sha256_state::sha256_state(const FileHandle& file)
+sha256_state::sha256_state(const opened_file& file)
     : file_(file), context_(std::make_unique<sha256_context>()) {
     check(file_,
           ::BCryptOpenAlgorithmProvider(&context_->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0));
@@ -55,7 +55,7 @@ std::array<unsigned char, 32> sha256_state::finish() {
 // A handle of its own has a file position of its own, so that the piece writer's reads of the
 // same file on another thread are not moved; opened once for all the ranges, as each opening
 // cost about 0.13 ms under Wine, against some 2 ms for a small piece's whole run.
-range_hasher::range_hasher(const FileHandle& file)
+range_hasher::range_hasher(const opened_file& file)
     : file_(file), own_(::ReOpenFile(HANDLE(file.native_file_handle()), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0)) {
     if (own_ == INVALID_HANDLE_VALUE)

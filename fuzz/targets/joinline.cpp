@@ -19,20 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = 2 + data[0] % 199;
     const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::size_t split = rest.find('\0');
-    const std::string piecebase = basenameof(rest.substr(0, split));
-    const std::string target = basenameof(split == std::string::npos ? "" : rest.substr(split + 1));
+    const std::string piece_base = basename_of(rest.substr(0, split));
+    const std::string target =
+        basename_of(split == std::string::npos ? "" : rest.substr(split + 1));
     // A source is a regular file, so its name is never empty, "." or "..".
     if (target.empty() || target == "." || target == "..")
         return 0;
     const std::string batch =
-        plan_outputs(piecebase, target, 1000, count, 1000 * count)[static_cast<std::size_t>(count)]
+        plan_outputs(piece_base, target, 1000, count, 1000 * count)[static_cast<std::size_t>(count)]
             .text;
     // Printable ASCII, every line ended by CR LF.
     for (std::size_t i = 0; i < batch.size(); ++i)
         FUZZCHECK((batch[i] >= ' ' && batch[i] <= '~') ||
                   (batch[i] == '\r' && i + 1 < batch.size() && batch[i + 1] == '\n') ||
                   (batch[i] == '\n' && i > 0 && batch[i - 1] == '\r'));
-    const std::string line = joinline(piecebase, target, count);
+    const std::string line = join_line(piece_base, target, count);
     FUZZCHECK(batch.find("\r\n" + line + "\r\n") != std::string::npos);
     // Without a folder to join into, its variable expands to nothing. Read from the left as
     // the interpreter reads it: a doubled "%" is a literal one, never the start of a
@@ -52,29 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return read;
     };
-    const std::string stopstart = "\r\n@if exist ";
-    const std::size_t stopat = batch.find(stopstart);
-    FUZZCHECK(stopat != std::string::npos);
-    const std::size_t stopend = batch.find("\r\n", stopat + 2);
-    std::string stopline = own_folder(batch.substr(stopat + 2, stopend - stopat - 2));
+    const std::string stop_start = "\r\n@if exist ";
+    const std::size_t stop_at = batch.find(stop_start);
+    FUZZCHECK(stop_at != std::string::npos);
+    const std::size_t stop_end = batch.find("\r\n", stop_at + 2);
+    std::string stop_line = own_folder(batch.substr(stop_at + 2, stop_end - stop_at - 2));
     // The model reads the stop as "goto :eof"; the batch file's stop routine ends it too.
-    const std::string tostop = "& goto :stop)";
-    FUZZCHECK(stopline.ends_with(tostop));
-    stopline.replace(stopline.size() - tostop.size(), tostop.size(), "& goto :eof)");
-    const std::optional<exist_stop_line> stop = read_exist_stop(stopline);
+    const std::string to_stop = "& goto :stop)";
+    FUZZCHECK(stop_line.ends_with(to_stop));
+    stop_line.replace(stop_line.size() - to_stop.size(), to_stop.size(), "& goto :eof)");
+    const std::optional<exist_stop_line> stop = read_exist_stop(stop_line);
     FUZZCHECK(stop.has_value());
-    const exist_stop_line expectedstop{target,
-                                       "\"" + target + "\" exists already: nothing was joined."};
-    FUZZCHECK(*stop == expectedstop);
+    const exist_stop_line expected_stop{target,
+                                        "\"" + target + "\" exists already: nothing was joined."};
+    FUZZCHECK(*stop == expected_stop);
     FUZZCHECK(line.ends_with(" /y"));
-    const std::optional<std::vector<CopyWord>> words =
-        copywords(own_folder(line.substr(0, line.size() - 3)));
+    const std::optional<std::vector<copy_word>> words =
+        copy_words(own_folder(line.substr(0, line.size() - 3)));
     FUZZCHECK(words.has_value());
-    std::vector<CopyWord> expected{{"copy", false}, {"/b", false}};
+    std::vector<copy_word> expected{{"copy", false}, {"/b", false}};
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             expected.push_back({"+", true});
-        expected.push_back({piecefilename(piecebase, i), false});
+        expected.push_back({piece_file_name(piece_base, i), false});
     }
     expected.push_back({join_temporary_name(target), false});
     FUZZCHECK(*words == expected);

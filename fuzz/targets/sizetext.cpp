@@ -13,7 +13,7 @@ namespace {
 // Takes a number; checks that SpaceValue gives, up to 1024, the whole number of bytes (its
 // written form left open from 10^15 in magnitude), and above, a figure from 1 to 1024 with
 // a known unit or none.
-void checkspacevalue(double value) {
+void check_space_value(double value) {
     const std::string text = SpaceValue(value);
     FUZZCHECK(!text.empty());
     if (!std::isfinite(value))
@@ -34,7 +34,7 @@ void checkspacevalue(double value) {
 }
 
 // Takes a text; checks fGetFileNameFromPath against the last separator of the text.
-void checkfilename(const std::string& path) {
+void check_file_name(const std::string& path) {
     const std::size_t separator = path.find_last_of("\\/");
     try {
         const std::string name = fGetFileNameFromPath(path);
@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= sizeof(double)) {
         double value;
         std::memcpy(&value, data, sizeof value);
-        checkspacevalue(value);
+        check_space_value(value);
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
     FUZZCHECK(chkint(text) == (text.find('.') == std::string::npos));
-    checkfilename(text);
+    check_file_name(text);
     return 0;
 }

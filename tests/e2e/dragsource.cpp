@@ -8,9 +8,9 @@
 
 namespace {
 
-class DragSource : public QLabel {
+class drag_source : public QLabel {
 public:
-    explicit DragSource(const QUrl& file) : QLabel("drag source"), file_(file) {
+    explicit drag_source(const QUrl& file) : QLabel("drag source"), file_(file) {
         setWindowTitle("drag source");
         resize(120, 80);
     }
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (argc != 2)
         return 2;
-    DragSource source(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    drag_source source(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     source.show();
     return application.exec();
 }

@@ -51,38 +51,38 @@ std::map<std::string, std::string> contents_of(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = readfile(entry.path());
+            files[fs::relative(entry.path(), root).string()] = read_file(entry.path());
     return files;
 }
 
 // Takes a file and a position in it; flips every bit of the byte there.
-void flipbyte(const fs::path& file, std::size_t at) {
-    std::string bytes = readfile(file);
+void flip_byte(const fs::path& file, std::size_t at) {
+    std::string bytes = read_file(file);
     bytes[at] = static_cast<char>(~bytes[at]);
-    writefile(file, bytes);
+    write_file(file, bytes);
 }
 
 // A folder shown read-only at another path (a bind mount), as a disc or a read-only share
 // shows its files, for as long as the object lives.
-class readonly_view {
+class read_only_view {
 public:
-    readonly_view(const fs::path& folder, fs::path at) : at_(std::move(at)) {
+    read_only_view(const fs::path& folder, fs::path at) : at_(std::move(at)) {
         fs::create_directories(at_);
-        const std::string mount =
-            "mount --bind " + shellword(folder.string()) + " " + shellword(at_.string()) + " 2>&1";
-        ShellRun run = runshell(mount);
-        if (run.exitcode != 0)
+        const std::string mount = "mount --bind " + shell_word(folder.string()) + " " +
+                                  shell_word(at_.string()) + " 2>&1";
+        shell_run run = run_shell(mount);
+        if (run.exit_code != 0)
             throw std::runtime_error("cannot show '" + folder.string() + "' at '" + at_.string() +
                                      "': " + run.output);
-        run = runshell("mount -o remount,ro,bind " + shellword(at_.string()) + " 2>&1");
-        if (run.exitcode != 0) {
-            runshell("umount " + shellword(at_.string()));
+        run = run_shell("mount -o remount,ro,bind " + shell_word(at_.string()) + " 2>&1");
+        if (run.exit_code != 0) {
+            run_shell("umount " + shell_word(at_.string()));
             throw std::runtime_error("cannot make '" + at_.string() + "' read-only: " + run.output);
         }
     }
-    readonly_view(const readonly_view&) = delete;
-    readonly_view& operator=(const readonly_view&) = delete;
-    ~readonly_view() { runshell("umount " + shellword(at_.string())); }
+    read_only_view(const read_only_view&) = delete;
+    read_only_view& operator=(const read_only_view&) = delete;
+    ~read_only_view() { run_shell("umount " + shell_word(at_.string())); }
 
 private:
     fs::path at_;
@@ -90,32 +90,32 @@ private:
 
 class JoinBatch : public TempFolderTest {
 protected:
-    SplitState state;
+    split_state state;
 
-    // Splits in/<sourcename> (made of the given bytes) as the window does, delete lines
+    // Splits in/<source_name> (made of the given bytes) as the window does, delete lines
     // included, and gives the name of the batch file.
-    std::string split(const std::string& sourcename, SplitSettings settings,
+    std::string split(const std::string& source_name, split_settings settings,
                       const std::string& bytes) {
-        return split_source_at("in/" + sourcename, std::move(settings), bytes);
+        return split_source_at("in/" + source_name, std::move(settings), bytes);
     }
 
     // The same for a source at any path.
-    std::string split_source_at(const fs::path& source, SplitSettings settings,
+    std::string split_source_at(const fs::path& source, split_settings settings,
                                 const std::string& bytes) {
         if (source.has_parent_path())
             fs::create_directories(source.parent_path());
-        settings.sourcepath = source.string();
-        writefile(settings.sourcepath, bytes);
-        const PlanOutcome outcome = makeplan(settings, state);
-        if (!std::holds_alternative<SplitPlan>(outcome))
-            throw std::runtime_error("no plan for " + settings.sourcepath);
-        splitfile(settings.sourcepath, settings.piecespath, std::get<SplitPlan>(outcome), ".",
+        settings.source_path = source.string();
+        write_file(settings.source_path, bytes);
+        const plan_outcome outcome = makeplan(settings, state);
+        if (!std::holds_alternative<split_plan>(outcome))
+            throw std::runtime_error("no plan for " + settings.source_path);
+        splitfile(settings.source_path, settings.pieces_path, std::get<split_plan>(outcome), ".",
                   state, {});
         appendbatch(state);
         return state.basename + ".bat";
     }
 
-    std::vector<std::string> piecenames() const {
+    std::vector<std::string> piece_names() const {
         std::vector<std::string> names;
         for (int i = 0; i < static_cast<int>(state.partcount); ++i)
             names.push_back(state.piecename + "." + std::to_string(i));
@@ -125,45 +125,45 @@ protected:
 
 TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
     const struct {
-        const char* sourcename;
-        SplitSettings settings;
+        const char* source_name;
+        split_settings settings;
         std::size_t length;
         const char* joined;
     } cases[] = {
         {"data file.bin",
-         {SplitMode::number, "", "3", "", "C:\\out\\my part"},
+         {split_mode::number, "", "3", "", "C:\\out\\my part"},
          5000,
          "data_file.bin"},
-        {"R&D 100%.zip", {SplitMode::number, "", "2", "", "R&D 100%"}, 1000, "R&D_100%.zip"},
+        {"R&D 100%.zip", {split_mode::number, "", "2", "", "R&D 100%"}, 1000, "R&D_100%.zip"},
         {"donn\xC3\xA9"
          "es \xC3\xA9t\xC3\xA9.bin",
-         {SplitMode::size, "1", "", "",
+         {split_mode::size, "1", "", "",
           "pi\xC3\xA8"
           "ce"},
          3000,
          "donn_es__t_.bin"},
         {"report (1) v2,final;x=y^z!'.zip",
-         {SplitMode::number, "", "2", "", "r (1);x"},
+         {split_mode::number, "", "2", "", "r (1);x"},
          300,
          "report_(1)_v2,final;x=y^z_'.zip"},
         {"50%% off %zz%.bin",
-         {SplitMode::number, "", "3", "", "q%%r%zz%,a=b+c-d"},
+         {split_mode::number, "", "3", "", "q%%r%zz%,a=b+c-d"},
          3000,
          "50%%_off_%zz%.bin"},
-        {"two.bin", {SplitMode::number, "", "2", "", "two"}, 300, "two.bin"},
-        {"many.bin", {SplitMode::number, "", "200", "", "many"}, 200 * 150 + 7, "many.bin"},
-        {"blocks.bin", {SplitMode::size, "100", "", "", "blocks"}, 350000, "blocks.bin"},
+        {"two.bin", {split_mode::number, "", "2", "", "two"}, 300, "two.bin"},
+        {"many.bin", {split_mode::number, "", "200", "", "many"}, 200 * 150 + 7, "many.bin"},
+        {"blocks.bin", {split_mode::size, "100", "", "", "blocks"}, 350000, "blocks.bin"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sourcename);
-        const std::string bytes = randombytes(c.length);
-        const std::string batch = split(c.sourcename, c.settings, bytes);
-        const BatchRun run = runbatch(folder.path(), batch, {certutil_style::windows10});
-        EXPECT_EQ(run.exitcode, 0) << run.output;
-        EXPECT_EQ(readfile(c.joined), bytes) << run.output;
+        SCOPED_TRACE(c.source_name);
+        const std::string bytes = random_bytes(c.length);
+        const std::string batch = split(c.source_name, c.settings, bytes);
+        const batch_run run = run_batch(folder.path(), batch, {certutil_style::windows10});
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(read_file(c.joined), bytes) << run.output;
         // Every piece was checked by its SHA-256 too.
         EXPECT_EQ(run.output.find("certutil gives no SHA-256"), std::string::npos) << run.output;
-        for (const std::string& piece : piecenames())
+        for (const std::string& piece : piece_names())
             EXPECT_FALSE(fs::exists(piece)) << piece;
         EXPECT_FALSE(fs::exists(batch));
         fs::remove(c.joined);
@@ -171,16 +171,17 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
 }
 
 TEST_F(JoinBatch, KeepsEveryPieceWhenOneIsMissingOrShort) {
-    const std::string bytes = randombytes(4000);
+    const std::string bytes = random_bytes(4000);
     for (const bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "missing piece" : "short piece");
-        const std::string batch = split("source.bin", {SplitMode::number, "", "4", "", "p"}, bytes);
+        const std::string batch =
+            split("source.bin", {split_mode::number, "", "4", "", "p"}, bytes);
         if (missing)
             fs::remove("p.1");
         else
             fs::resize_file("p.1", 999);
-        runbatch(folder.path(), batch);
-        for (const std::string& piece : piecenames())
+        run_batch(folder.path(), batch);
+        for (const std::string& piece : piece_names())
             EXPECT_EQ(fs::exists(piece), piece != "p.1" || !missing) << piece;
         EXPECT_TRUE(fs::exists(batch));
         EXPECT_NE(fs::exists("source.bin") ? fs::file_size("source.bin") : 0, bytes.size());
@@ -192,8 +193,8 @@ TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
     // clang-format off
     const struct {
         const char* what;
-        bool besidepieces;      // the source lies beside the pieces and is itself the target
-        std::size_t oldlength;  // otherwise a file of this length carries the target's name
+        bool beside_pieces;      // the source lies beside the pieces and is itself the target
+        std::size_t old_length;  // otherwise a file of this length carries the target's name
         bool unwritable;
     } cases[] = {
         {"the source itself, one piece missing", true,  0,    false},
@@ -202,28 +203,28 @@ TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
     };
     // clang-format on
     const std::string target = "R&D_100%.zip";
-    const std::string bytes = randombytes(3000);
-    std::vector<BatchCall> calls;
+    const std::string bytes = random_bytes(3000);
+    std::vector<batch_call> calls;
     std::vector<std::string> before;
     std::vector<std::unique_ptr<unwritable_file_guard>> unwritable;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const fs::path run = folder / ("case" + std::to_string(i));
         fs::create_directories(run);
-        const CurrentFolder inside(run);
+        const scoped_current_folder inside(run);
         const std::string batch =
-            cases[i].besidepieces
-                ? split_source_at(target, {SplitMode::number, "", "3", "", target}, bytes)
-                : split("R&D 100%.zip", {SplitMode::number, "", "3", "", "p"}, bytes);
-        if (cases[i].besidepieces)
-            fs::remove(piecenames()[1]);
+            cases[i].beside_pieces
+                ? split_source_at(target, {split_mode::number, "", "3", "", target}, bytes)
+                : split("R&D 100%.zip", {split_mode::number, "", "3", "", "p"}, bytes);
+        if (cases[i].beside_pieces)
+            fs::remove(piece_names()[1]);
         else
-            writefile(target, randombytes(cases[i].oldlength, 7));
-        before.push_back(readfile(target));
+            write_file(target, random_bytes(cases[i].old_length, 7));
+        before.push_back(read_file(target));
         if (cases[i].unwritable)
             unwritable.push_back(std::make_unique<unwritable_file_guard>(run / target));
         calls.push_back({run, batch});
     }
-    const BatchRun run = runbatches(calls);
+    const batch_run run = run_batches(calls);
     EXPECT_EQ(
         count_occurrences_of(run.output, "\"" + target + "\" exists already: nothing was joined."),
         std::size(cases))
@@ -231,34 +232,34 @@ TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const fs::path run = folder / ("case" + std::to_string(i));
-        EXPECT_TRUE(readfile(run / target) == before[i]) << "the existing file changed";
-        const std::string base = cases[i].besidepieces ? target : "p";
+        EXPECT_TRUE(read_file(run / target) == before[i]) << "the existing file changed";
+        const std::string base = cases[i].beside_pieces ? target : "p";
         for (int piece = 0; piece < 3; ++piece)
             EXPECT_EQ(fs::exists(run / (base + "." + std::to_string(piece))),
-                      piece != 1 || !cases[i].besidepieces)
+                      piece != 1 || !cases[i].beside_pieces)
                 << piece;
-        EXPECT_TRUE(fs::exists(run / calls[i].batchname));
+        EXPECT_TRUE(fs::exists(run / calls[i].batch_name));
     }
 }
 
 TEST_F(JoinBatch, JoinsInItsOwnFolderWhateverTheCurrentOne) {
     // A "%" in the folder's name cannot be tried here: Wine's cmd drops it from "%~dp0".
     const char* folders[] = {"pieces & co", "a b (c);d,e=f+g'^h&x"};
-    const std::string bytes = randombytes(3000);
+    const std::string bytes = random_bytes(3000);
     fs::create_directories("elsewhere");
-    std::vector<BatchCall> calls;
+    std::vector<batch_call> calls;
     for (const char* name : folders) {
         fs::create_directories(name);
-        const CurrentFolder inside(folder / name);
-        const std::string batch = split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        const scoped_current_folder inside(folder / name);
+        const std::string batch = split("x.bin", {split_mode::number, "", "3", "", "p"}, bytes);
         fs::remove_all("in");
         calls.push_back({folder / "elsewhere", std::string("..\\") + name + "\\" + batch});
     }
-    const BatchRun run = runbatches(calls);
+    const batch_run run = run_batches(calls);
     EXPECT_TRUE(fs::is_empty("elsewhere")) << run.output;
     for (const char* name : folders) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(readfile(folder / name / "x.bin") == bytes) << run.output;
+        EXPECT_TRUE(read_file(folder / name / "x.bin") == bytes) << run.output;
         // The guard and the delete lines, too, read the batch file's own folder; they leave
         // the join script for POSIX shells alone.
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / name), fs::directory_iterator()),
@@ -270,40 +271,40 @@ TEST_F(JoinBatch, JoinsInItsOwnFolderWhateverTheCurrentOne) {
 TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
     // clang-format off
     const struct {
-        const char* sourcename;
-        const char* piecespath;
+        const char* source_name;
+        const char* pieces_path;
         const char* joined;
     } cases[] = {
         {"Wow! Great!.mp3", "p",      "Wow__Great_.mp3"},
         {"a^b!c%d!.bin",    "p!q^r!", "a^b_c%d_.bin"},
     };
     // clang-format on
-    const std::string bytes = randombytes(3000);
+    const std::string bytes = random_bytes(3000);
     // Read with "!_Great!" expanded, the first target would be this file.
-    writefile("Wow.mp3", "a file of the user's");
+    write_file("Wow.mp3", "a file of the user's");
     // cmd /c would take a "^" of the name itself, so each batch file is started by a
     // launcher of its own, one cmd with delayed expansion on for each.
     std::ofstream launcher("launch.bat", std::ios::binary);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string batch = split(
-            cases[i].sourcename, {SplitMode::number, "", "3", "", cases[i].piecespath}, bytes);
+            cases[i].source_name, {split_mode::number, "", "3", "", cases[i].pieces_path}, bytes);
         std::string quoted;
         for (const char ch : batch)
             quoted += ch == '%' ? std::string("%%") : std::string(1, ch);
         const std::string inner = "inner" + std::to_string(i) + ".bat";
-        writefile(inner, "@\"" + quoted + "\"\r\n");
+        write_file(inner, "@\"" + quoted + "\"\r\n");
         launcher << "@cmd /v:on /c " << inner << "\r\n";
     }
     launcher.close();
     fs::remove_all("in");
-    const BatchRun run = runbatch(folder.path(), "launch.bat");
+    const batch_run run = run_batch(folder.path(), "launch.bat");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sourcename);
-        EXPECT_TRUE(fs::exists(c.joined) && readfile(c.joined) == bytes) << run.output;
+        SCOPED_TRACE(c.source_name);
+        EXPECT_TRUE(fs::exists(c.joined) && read_file(c.joined) == bytes) << run.output;
         fs::remove(c.joined);
         fs::remove(std::string(c.joined) + ".sh");
     }
-    EXPECT_EQ(readfile("Wow.mp3"), "a file of the user's");
+    EXPECT_EQ(read_file("Wow.mp3"), "a file of the user's");
     fs::remove("Wow.mp3");
     for (const char* launch : {"launch.bat", "inner0.bat", "inner1.bat"})
         fs::remove(launch);
@@ -320,7 +321,7 @@ TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
         bool by_length = true;  // found by the lengths alone
     } cases[] = {
         {"whole set", [] {}, nullptr},
-        {"flipped byte", [] { flipbyte("p.3", 100); },
+        {"flipped byte", [] { flip_byte("p.3", 100); },
          "Piece \"p.3\" is damaged: its SHA-256 is not the one it had when split", false},
         {"swapped pieces", [] { fs::rename("p.1", "t"); fs::rename("p.2", "p.1"); fs::rename("t", "p.2"); },
          "Piece \"p.1\" is damaged: its SHA-256 is not the one it had when split", false},
@@ -340,11 +341,11 @@ TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
         {certutil_style::silent,    "none"},
     };
     // clang-format on
-    const std::string bytes = randombytes(5 * 1024, 3);
+    const std::string bytes = random_bytes(5 * 1024, 3);
     for (const auto& style : styles) {
         SCOPED_TRACE(style.name);
         const bool hashes = style.style != certutil_style::silent;
-        std::vector<BatchCall> calls;
+        std::vector<batch_call> calls;
         std::vector<std::map<std::string, std::string>> before;
         std::vector<std::size_t> tried;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -353,17 +354,17 @@ TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
                 continue;
             const fs::path run = folder / style.name / ("case" + std::to_string(i));
             fs::create_directories(run);
-            const CurrentFolder inside(run);
-            const std::string batch = split("x.bin", {SplitMode::size, "1", "", "", "p"}, bytes);
+            const scoped_current_folder inside(run);
+            const std::string batch = split("x.bin", {split_mode::size, "1", "", "", "p"}, bytes);
             if (std::string(cases[i].what) == "mixed set from two runs")
-                split("y.bin", {SplitMode::size, "1", "", "", "p"}, randombytes(3 * 1024, 4));
+                split("y.bin", {split_mode::size, "1", "", "", "p"}, random_bytes(3 * 1024, 4));
             cases[i].fault();
             fs::remove_all("in");
             before.push_back(contents_of(run));
             tried.push_back(i);
             calls.push_back({run, batch});
         }
-        const BatchRun run = runbatches(calls, {style.style});
+        const batch_run run = run_batches(calls, {style.style});
         EXPECT_EQ(count_occurrences_of(run.output, "certutil gives no SHA-256 here: the pieces' "
                                                    "lengths are checked, their SHA-256 is not."),
                   hashes ? 0 : calls.size())
@@ -372,7 +373,7 @@ TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
             const auto& c = cases[tried[k]];
             SCOPED_TRACE(c.what);
             if (c.stop == nullptr) {
-                EXPECT_TRUE(readfile(calls[k].folder / "x.bin") == bytes) << run.output;
+                EXPECT_TRUE(read_file(calls[k].folder / "x.bin") == bytes) << run.output;
                 std::map<std::string, std::string> left = contents_of(calls[k].folder);
                 EXPECT_EQ(left.size(), 2u) << "pieces or the batch file left";
                 continue;
@@ -398,18 +399,18 @@ TEST_F(JoinBatch, WaitsForAKeyOnAFailureOnlyWhenStartedFromTheDesktop) {
         {"a join started from the desktop",    true,  false},
     };
     // clang-format on
-    const std::string bytes = randombytes(3000);
+    const std::string bytes = random_bytes(3000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string batch = split("w.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        const std::string batch = split("w.bin", {split_mode::number, "", "3", "", "p"}, bytes);
         if (c.fails)
             fs::remove("p.1");
-        const BatchRun run =
-            runbatch(folder.path(), batch, {certutil_style::silent, c.from_desktop});
+        const batch_run run =
+            run_batch(folder.path(), batch, {certutil_style::silent, c.from_desktop});
         EXPECT_EQ(run.output.find("Press any key") != std::string::npos, c.from_desktop && c.fails)
             << run.output;
         EXPECT_EQ(fs::exists("w.bin"), !c.fails) << run.output;
-        EXPECT_EQ(run.exitcode, c.fails ? 1 : 0) << run.output;
+        EXPECT_EQ(run.exit_code, c.fails ? 1 : 0) << run.output;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename() != "in")
                 fs::remove(entry.path());
@@ -435,7 +436,7 @@ TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
         {std::string(150, 'd') + "/" + std::string(150, 'e'), false, false, false},
     };
     // clang-format on
-    const std::string bytes = randombytes(3000);
+    const std::string bytes = random_bytes(3000);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name.substr(0, 20));
@@ -444,25 +445,25 @@ TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
         fs::create_directories(own);
         fs::create_directories(caller);
         for (int piece = 0; piece < 3; ++piece)
-            writefile(caller / ("p." + std::to_string(piece)), randombytes(1000, 9));
+            write_file(caller / ("p." + std::to_string(piece)), random_bytes(1000, 9));
         const std::map<std::string, std::string> decoys = contents_of(caller);
         std::string batch;
         {
-            const CurrentFolder inside(own);
-            batch = split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+            const scoped_current_folder inside(own);
+            batch = split("x.bin", {split_mode::number, "", "3", "", "p"}, bytes);
             fs::remove_all("in");
         }
         const std::map<std::string, std::string> before = contents_of(own);
-        std::string start = c.inside ? "..\\" + batch : winepath(own / batch);
+        std::string start = c.inside ? "..\\" + batch : wine_path(own / batch);
         if (c.delayed) {
             const fs::path launcher = folder / ("delayed" + std::to_string(i) + ".bat");
-            writefile(launcher, "@cmd /v:on /c " + start + "\r\n");
-            start = winepath(launcher);
+            write_file(launcher, "@cmd /v:on /c " + start + "\r\n");
+            start = wine_path(launcher);
         }
-        const BatchRun run = runbatch(caller, start);
+        const batch_run run = run_batch(caller, start);
         EXPECT_TRUE(contents_of(caller) == decoys) << run.output;
         if (c.enters) {
-            EXPECT_TRUE(fs::exists(own / "x.bin") && readfile(own / "x.bin") == bytes)
+            EXPECT_TRUE(fs::exists(own / "x.bin") && read_file(own / "x.bin") == bytes)
                 << run.output;
         } else {
             EXPECT_NE(run.output.find(" cannot be entered: nothing was joined."), std::string::npos)
@@ -473,21 +474,21 @@ TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
 }
 
 TEST_F(JoinBatch, JoinsIntoTheFolderItIsGiven) {
-    const std::string bytes = randombytes(3000);
-    const auto splitinto = [&](const fs::path& run) {
+    const std::string bytes = random_bytes(3000);
+    const auto split_into = [&](const fs::path& run) {
         fs::create_directories(run);
-        const CurrentFolder inside(run);
-        split("x.bin", {SplitMode::number, "", "3", "", "p"}, bytes);
+        const scoped_current_folder inside(run);
+        split("x.bin", {split_mode::number, "", "3", "", "p"}, bytes);
         fs::remove_all("in");
     };
-    splitinto(folder / "disc");
-    splitinto(folder / "writable");
+    split_into(folder / "disc");
+    split_into(folder / "writable");
     fs::create_directories(folder / "out" / "second");
     fs::create_directories(folder / "taken");
-    writefile(folder / "taken" / "x.bin", "a file of the user's");
+    write_file(folder / "taken" / "x.bin", "a file of the user's");
     const std::map<std::string, std::string> disc = contents_of(folder / "disc");
-    const readonly_view readonly(folder / "disc", folder / "ro");
-    const BatchRun run = runbatches({
+    const read_only_view readonly(folder / "disc", folder / "ro");
+    const batch_run run = run_batches({
         {folder / "ro", "x.bin.bat"},
         {folder / "ro", "x.bin.bat", folder / "taken"},
         {folder / "ro", "x.bin.bat", folder / "out"},
@@ -502,7 +503,7 @@ TEST_F(JoinBatch, JoinsIntoTheFolderItIsGiven) {
     EXPECT_EQ(
         count_occurrences_of(run.output, "taken\\x.bin\" exists already: nothing was joined."), 1u)
         << run.output;
-    EXPECT_EQ(readfile(folder / "taken" / "x.bin"), "a file of the user's");
+    EXPECT_EQ(read_file(folder / "taken" / "x.bin"), "a file of the user's");
     EXPECT_TRUE(contents_of(folder / "taken").size() == 1);
     // The pieces that cannot be deleted stay; the join stands.
     EXPECT_TRUE(contents_of(folder / "out") ==

@@ -21,7 +21,7 @@ TEST(BlockPath, KernelCopiesAreRefused) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!refusekernelcopy()) {
+    if (!refuse_kernel_copy()) {
         std::perror("cannot refuse copy_file_range and splice");
         return 1;
     }

@@ -22,7 +22,7 @@ std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
         files[entry.path().filename().string()] =
-            entry.is_directory() ? "folder" : readfile(entry.path());
+            entry.is_directory() ? "folder" : read_file(entry.path());
     return files;
 }
 
@@ -35,13 +35,13 @@ TEST(FileCallThread, TheCallerPumpsWhileTheJobRunsAndGetsItsFailure) {
                      [&] {
                          worker = std::this_thread::get_id();
                          std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                         throw FileFailure("piece", "cannot put in place: I/O error");
+                         throw file_failure("piece", "cannot put in place: I/O error");
                      },
                      [&] {
                          ++pumps;
                          pumped_elsewhere |= std::this_thread::get_id() != caller;
                      }),
-                 FileFailure);
+                 file_failure);
     EXPECT_NE(worker, caller);
     EXPECT_FALSE(pumped_elsewhere);
     EXPECT_GE(pumps, 5) << "the caller was not pumping while the job ran";
@@ -52,18 +52,18 @@ struct program_ended {};
 
 TEST(FileCallThread, ExitFromThePumpWhilePlacingLeavesTheFolderAsItWas) {
     // Enough old files that the renames take many pumps on any disk.
-    const TempFolder folder;
+    const temp_folder folder;
     const int count = 900;
     std::vector<fs::path> targets;
     for (int i = 0; i < count; ++i) {
         targets.push_back(folder / ("p." + std::to_string(i)));
-        writefile(targets.back(), "old " + std::to_string(i));
+        write_file(targets.back(), "old " + std::to_string(i));
     }
-    writefile(folder / "source.bin", "source");
+    write_file(folder / "source.bin", "source");
     const auto before = folder_bytes(folder.path());
-    ScratchFolder scratch(folder.path());
+    scratch_folder scratch(folder.path());
     for (int i = 0; i < count; ++i)
-        writefile(scratch.entry(i), "new " + std::to_string(i));
+        write_file(scratch.entry(i), "new " + std::to_string(i));
     const fs::path scratch_path = scratch.entry(0).parent_path();
     bool ended_while_placing = false;
     std::map<std::string, std::string> at_exit, later;

@@ -19,16 +19,16 @@ using FileIntent = TempFolderTest;
 // naming the file.
 bool opens(const fs::path& path, open_intent intent) {
     try {
-        const FileHandle file(path, intent);
+        const opened_file file(path, intent);
         return true;
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), path);
         return false;
     }
 }
 
 TEST_F(FileIntent, OpensCreatesAndRefusesAsItsIntentSays) {
-    writefile("file", "old bytes");
+    write_file("file", "old bytes");
     // clang-format off
     const struct {
         open_intent intent;
@@ -47,12 +47,12 @@ TEST_F(FileIntent, OpensCreatesAndRefusesAsItsIntentSays) {
         EXPECT_EQ(opens(missing, c.intent), c.missing) << c.name;
         EXPECT_EQ(fs::exists(missing), c.missing) << c.name << " creates the file it opens";
         EXPECT_EQ(opens("file", c.intent), c.existing) << c.name;
-        EXPECT_EQ(readfile("file"), "old bytes") << c.name;
+        EXPECT_EQ(read_file("file"), "old bytes") << c.name;
 #ifndef _WIN32
         const fs::path link = std::string("link-") + c.name;
         fs::create_symlink("file", link);
         EXPECT_EQ(opens(link, c.intent), c.link) << c.name;
-        EXPECT_EQ(readfile("file"), "old bytes") << c.name;
+        EXPECT_EQ(read_file("file"), "old bytes") << c.name;
 #endif
     }
 }
@@ -60,7 +60,7 @@ TEST_F(FileIntent, OpensCreatesAndRefusesAsItsIntentSays) {
 #ifndef _WIN32
 TEST_F(FileIntent, AFolderIsHeldOpenButNoFileInItsPlace) {
     fs::create_directory("folder");
-    writefile("file", "old bytes");
+    write_file("file", "old bytes");
     EXPECT_TRUE(opens("folder", open_intent::hold_folder));
     EXPECT_FALSE(opens("file", open_intent::hold_folder));
     EXPECT_FALSE(opens("missing", open_intent::hold_folder));

@@ -24,8 +24,8 @@ std::string sha256_of(std::string_view bytes) {
 }
 
 // Takes a list of piece lengths; gives their consecutive ranges from the first byte on.
-std::vector<PieceRange> ranges_of_lengths(const std::vector<std::int64_t>& lengths) {
-    std::vector<PieceRange> ranges;
+std::vector<piece_range> ranges_of_lengths(const std::vector<std::int64_t>& lengths) {
+    std::vector<piece_range> ranges;
     std::int64_t first = 1;
     for (const std::int64_t length : lengths) {
         ranges.push_back({first, first + length - 1});
@@ -55,11 +55,11 @@ TEST_F(PieceHashes, GivesEveryPiecesDigestInPieceOrder) {
         std::int64_t total = 0;
         for (const std::int64_t length : c.lengths)
             total += length;
-        const std::string bytes = randombytes(static_cast<std::size_t>(total));
-        writefile("source", bytes);
-        const FileHandle source = open_source_file("source");
-        const std::vector<PieceRange> ranges = ranges_of_lengths(c.lengths);
-        const std::vector<std::string> hashes = PieceHashPool(source, ranges).finish({});
+        const std::string bytes = random_bytes(static_cast<std::size_t>(total));
+        write_file("source", bytes);
+        const opened_file source = open_source_file("source");
+        const std::vector<piece_range> ranges = ranges_of_lengths(c.lengths);
+        const std::vector<std::string> hashes = piece_hash_pool(source, ranges).finish({});
         ASSERT_EQ(hashes.size(), ranges.size());
         for (std::size_t i = 0; i < ranges.size(); ++i)
             EXPECT_EQ(hashes[i], sha256_of(std::string_view(bytes).substr(
@@ -74,12 +74,12 @@ TEST_F(PieceHashes, FailsNamingTheSourceWhenItEndsBeforeAPiece) {
     // With workers and without: the last piece reaches past the source's end.
     for (const std::int64_t length : {std::int64_t{3000}, 6 * mib}) {
         SCOPED_TRACE(length);
-        writefile("source", randombytes(static_cast<std::size_t>(2 * length - 1)));
-        const FileHandle source = open_source_file("source");
+        write_file("source", random_bytes(static_cast<std::size_t>(2 * length - 1)));
+        const opened_file source = open_source_file("source");
         try {
-            PieceHashPool(source, ranges_of_lengths({length, length})).finish({});
+            piece_hash_pool(source, ranges_of_lengths({length, length})).finish({});
             ADD_FAILURE() << "a piece past the end gave a digest";
-        } catch (const FileFailure& failure) {
+        } catch (const file_failure& failure) {
             EXPECT_EQ(failure.file(), "source");
             EXPECT_NE(failure.reason().find("ends early"), std::string::npos) << failure.reason();
         }

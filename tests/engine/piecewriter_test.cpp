@@ -13,21 +13,21 @@ namespace {
 
 class WritePart : public TempFolderTest {
 protected:
-    const std::string bytes = randombytes(200000);
-    void SetUp() override { writefile("source.bin", bytes); }
+    const std::string bytes = random_bytes(200000);
+    void SetUp() override { write_file("source.bin", bytes); }
 
     // Opens the source as a run does and writes the piece from it.
-    static void writepartof(const fs::path& source, const fs::path& piece, std::int64_t first,
-                            std::int64_t last) {
+    static void write_part_of(const fs::path& source, const fs::path& piece, std::int64_t first,
+                              std::int64_t last) {
         writepart(open_source_file(source), piece, first, last);
     }
 
-    // Runs writepartof and gives what() of the failure it must throw.
-    static std::string failurewhat(const fs::path& source, const fs::path& piece,
-                                   std::int64_t first, std::int64_t last) {
+    // Runs write_part_of and gives what() of the failure it must throw.
+    static std::string failure_what(const fs::path& source, const fs::path& piece,
+                                    std::int64_t first, std::int64_t last) {
         try {
-            writepartof(source, piece, first, last);
-        } catch (const FileFailure& failure) {
+            write_part_of(source, piece, first, last);
+        } catch (const file_failure& failure) {
             return failure.what();
         }
         ADD_FAILURE() << "writepart did not fail";
@@ -50,32 +50,32 @@ TEST_F(WritePart, CopiesExactlyTheRangeAcrossBlockBoundaries) {
     };
     for (const auto& r : ranges) {
         SCOPED_TRACE(std::to_string(r.first) + " to " + std::to_string(r.last));
-        writepartof("source.bin", "piece", r.first, r.last);
-        EXPECT_EQ(readfile("piece"), bytes.substr(r.first - 1, r.last - r.first + 1));
+        write_part_of("source.bin", "piece", r.first, r.last);
+        EXPECT_EQ(read_file("piece"), bytes.substr(r.first - 1, r.last - r.first + 1));
     }
 }
 
 TEST_F(WritePart, CopiesLongRangesFromAnyPlaceInAPage) {
     const std::int64_t length = (3 << 20) + 5;
-    const std::string large = randombytes(length);
-    writefile("large", large);
+    const std::string large = random_bytes(length);
+    write_file("large", large);
     for (const std::int64_t first : {1, 2, 4096, 4097, 4098, 70001}) {
         SCOPED_TRACE(first);
-        writepartof("large", "piece", first, length - 3);
-        EXPECT_EQ(readfile("piece"), large.substr(first - 1, length - 3 - first + 1));
+        write_part_of("large", "piece", first, length - 3);
+        EXPECT_EQ(read_file("piece"), large.substr(first - 1, length - 3 - first + 1));
     }
 }
 
 TEST_F(WritePart, ReplacesALongerPieceAndJoinsAdjacentRanges) {
-    writefile("a", std::string(300000, 'x'));
-    writepartof("source.bin", "a", 1, 70000);
-    writepartof(folder / "source.bin", folder / "b", 70001, 200000);
-    EXPECT_EQ(readfile("a") + readfile("b"), bytes);
+    write_file("a", std::string(300000, 'x'));
+    write_part_of("source.bin", "a", 1, 70000);
+    write_part_of(folder / "source.bin", folder / "b", 70001, 200000);
+    EXPECT_EQ(read_file("a") + read_file("b"), bytes);
 }
 
 TEST_F(WritePart, CopiesAHighRangeOfASourceAbove4GiB) {
     const std::int64_t high = (4ll << 30) + 12345;
-    writefile("big", "");
+    write_file("big", "");
     fs::resize_file("big", 5ull << 30);
     {
         std::FILE* big = std::fopen("big", "r+b");
@@ -84,8 +84,8 @@ TEST_F(WritePart, CopiesAHighRangeOfASourceAbove4GiB) {
         std::fwrite(bytes.data(), 1, 70000, big);
         ASSERT_EQ(std::fclose(big), 0);
     }
-    writepartof("big", "piece", high - 10, high + 69999);
-    EXPECT_EQ(readfile("piece"), std::string(10, '\0') + bytes.substr(0, 70000));
+    write_part_of("big", "piece", high - 10, high + 69999);
+    EXPECT_EQ(read_file("piece"), std::string(10, '\0') + bytes.substr(0, 70000));
 }
 
 TEST_F(WritePart, FailsNamingTheFileThatFailed) {
@@ -116,7 +116,7 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
             SCOPED_TRACE(std::string(c.source) + " into " + c.piece + " from " +
                          std::to_string(first));
             fs::remove("piece");
-            EXPECT_NE(failurewhat(c.source, c.piece, first, c.last).find(c.named),
+            EXPECT_NE(failure_what(c.source, c.piece, first, c.last).find(c.named),
                       std::string::npos);
         }
     }
@@ -127,7 +127,7 @@ TEST_F(WritePart, FailsNamingTheFileThatFailed) {
 // test refuses a folder as a piece.
 #ifndef _WIN32
 TEST_F(WritePart, APieceNameThatIsNoPlainFileIsRefusedUntouched) {
-    writefile("elsewhere.txt", "keep");
+    write_file("elsewhere.txt", "keep");
     fs::create_symlink("elsewhere.txt", "link");
     fs::create_symlink("missing.txt", "dangling");
     fs::create_directory("folder");
@@ -145,9 +145,9 @@ TEST_F(WritePart, APieceNameThatIsNoPlainFileIsRefusedUntouched) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.piece);
-        EXPECT_NE(failurewhat("source.bin", c.piece, 1, 100).find(c.reason), std::string::npos);
+        EXPECT_NE(failure_what("source.bin", c.piece, 1, 100).find(c.reason), std::string::npos);
     }
-    EXPECT_EQ(readfile("elsewhere.txt"), "keep");
+    EXPECT_EQ(read_file("elsewhere.txt"), "keep");
     EXPECT_FALSE(fs::exists("missing.txt"));
     EXPECT_TRUE(fs::is_fifo("fifo"));
 }
@@ -160,8 +160,8 @@ TEST_F(WritePart, NeverWritesOntoItsSource) {
     fs::create_symlink("source.bin", "link");
 #endif
     for (const char* piece : {"source.bin", "link", "./source.bin"}) {
-        EXPECT_NE(failurewhat("source.bin", piece, 1, 100).find(piece), std::string::npos);
-        EXPECT_EQ(readfile("source.bin"), bytes) << piece;
+        EXPECT_NE(failure_what("source.bin", piece, 1, 100).find(piece), std::string::npos);
+        EXPECT_EQ(read_file("source.bin"), bytes) << piece;
     }
 }
 

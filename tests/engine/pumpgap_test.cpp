@@ -18,7 +18,7 @@ namespace {
 
 class PumpGap : public TempFolderTest {
 protected:
-    SplitState state;
+    split_state state;
 };
 
 TEST_F(PumpGap, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
@@ -31,7 +31,7 @@ TEST_F(PumpGap, PumpsWithinLongPiecesSoTheWindowNeverWaitsLong) {
     // Loose, for a busy machine: the run aims at one pump every 16 ms.
     const auto bound = std::chrono::milliseconds(250);
     const auto longest = best_longest_pump_gap(
-        [&](const SplitReports& reports) {
+        [&](const split_reports& reports) {
             splitfile("in/source.bin", "p",
                       plan_of("in/source.bin", "p", length / 2.0, 2, double(length)), ".", state,
                       reports);
@@ -46,15 +46,15 @@ TEST_F(PumpGap, PumpsWhileASmallRunsFlushWritesWhatOthersLeftWaiting) {
     // 200 pieces of 100 bytes fill no write-behind window; their one flush of the file system
     // also writes what other programs left waiting there, here 128 MiB written over before
     // each run, which takes this disk far longer than the bound.
-    const std::string bytes = randombytes(20000, 3);
-    writefile("source.bin", bytes);
+    const std::string bytes = random_bytes(20000, 3);
+    write_file("source.bin", bytes);
     const int other = ::open("other.bin", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(other, 0);
     const std::string block(1 << 20, 'x');
     // Loose, for a busy machine: the run aims at one pump every 16 ms.
     const auto bound = std::chrono::milliseconds(250);
     const auto longest = best_longest_pump_gap(
-        [&](const SplitReports& reports) {
+        [&](const split_reports& reports) {
             for (off_t at = 0; at < off_t(128) << 20; at += off_t(block.size()))
                 ASSERT_EQ(::pwrite(other, block.data(), block.size(), at), off_t(block.size()));
             // The run's gaps count from its start.
@@ -66,7 +66,7 @@ TEST_F(PumpGap, PumpsWhileASmallRunsFlushWritesWhatOthersLeftWaiting) {
     ::close(other);
     EXPECT_LT(longest, bound)
         << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
-    EXPECT_EQ(joinpieces(".", "p", 200), bytes);
+    EXPECT_EQ(join_pieces(".", "p", 200), bytes);
 }
 
 } // namespace

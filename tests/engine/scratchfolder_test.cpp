@@ -16,15 +16,15 @@ using ScratchFolderMaking = TempFolderTest;
 
 TEST_F(ScratchFolderMaking, AFolderThatTakesNoNewFolderFailsNamingIt) {
     // Made and removed first, so that the next one takes the slot it leaves.
-    { const ScratchFolder earlier(fs::current_path()); }
+    { const scratch_folder earlier(fs::current_path()); }
     // /proc opens as a folder, and refuses a new one in it even to root.
     const fs::path refusing = "/proc";
     std::error_code refusal;
     ASSERT_FALSE(fs::create_directory(refusing / "vodadu-probe", refusal));
     try {
-        const ScratchFolder scratch(refusing);
+        const scratch_folder scratch(refusing);
         FAIL() << "a scratch folder was made in " << refusing;
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), refusing);
         EXPECT_EQ(failure.reason(), "cannot make a scratch folder: " + refusal.message());
     }

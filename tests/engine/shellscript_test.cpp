@@ -1,6 +1,6 @@
 // The join scripts for POSIX shells, run by every POSIX shell Debian has.
-#include "engine/filehandle.h"
 #include "engine/batchfile.h"
+#include "engine/filehandle.h"
 #include "engine/sha256range.h"
 #include "engine/shellscript.h"
 #include "engine/splitplan.h"
@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Takes a command's name; gives the file the shell finds for it.
-fs::path commandpath(const std::string& name) {
-    std::string found = runshell("command -v " + name).output;
+fs::path command_path(const std::string& name) {
+    std::string found = run_shell("command -v " + name).output;
     if (found.empty() || found[0] != '/')
         throw std::runtime_error("no command " + name);
     return found.substr(0, found.size() - 1);
@@ -36,22 +36,22 @@ fs::path commandpath(const std::string& name) {
 // The command of every POSIX shell the tests run the scripts with; zsh is started as sh,
 // which is how it emulates one.
 const std::vector<std::string>& shells() {
-    static const TempFolder zshfolder;
+    static const temp_folder zsh_folder;
     static const std::vector<std::string> commands = [] {
-        fs::create_symlink(commandpath("zsh"), zshfolder / "sh");
+        fs::create_symlink(command_path("zsh"), zsh_folder / "sh");
         return std::vector<std::string>{"dash",
                                         "busybox sh",
                                         "bash --posix",
                                         "mksh",
                                         "posh",
                                         "yash",
-                                        (zshfolder / "sh").string()};
+                                        (zsh_folder / "sh").string()};
     }();
     return commands;
 }
 
 // Takes a test that holds until it is true; waits for it, at most 20 seconds.
-bool waitfor(const std::function<bool()>& holds) {
+bool wait_until_holds(const std::function<bool()>& holds) {
     for (int i = 0; i < 2000; ++i) {
         if (holds())
             return true;
@@ -69,7 +69,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
         if (entry.is_symlink())
             files[name] = "-> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_regular_file())
-            files[name] = readfile(entry.path());
+            files[name] = read_file(entry.path());
         else
             files[name] = "(folder)";
     }
@@ -78,7 +78,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 
 // Takes a program's file and a folder; tells whether a process runs that program with that
 // folder as its current one.
-bool runsin(const fs::path& program, const fs::path& folder) {
+bool runs_in(const fs::path& program, const fs::path& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
@@ -91,112 +91,113 @@ bool runsin(const fs::path& program, const fs::path& folder) {
 // A folder's files as an image of a read-only file system (squashfs, as discs and read-only
 // shares give them), mounted through a loop device or else FUSE, and unmounted when the object
 // goes.
-class ReadOnlyCopy {
+class read_only_copy {
 public:
     // Takes the folder to copy and where to mount it; mounted() says whether that worked.
-    ReadOnlyCopy(const fs::path& source, const fs::path& mountpoint) : mountpoint_(mountpoint) {
+    read_only_copy(const fs::path& source, const fs::path& mount_point)
+        : mount_point_(mount_point) {
         const fs::path image = images_ / "image.squashfs";
-        fs::create_directories(mountpoint);
-        if (runshell("mksquashfs " + shellword(source.string()) + " " + shellword(image.string()) +
-                     " -quiet -noappend -no-progress 2>&1")
-                .exitcode != 0)
+        fs::create_directories(mount_point);
+        if (run_shell("mksquashfs " + shell_word(source.string()) + " " +
+                      shell_word(image.string()) + " -quiet -noappend -no-progress 2>&1")
+                .exit_code != 0)
             return;
         const std::string arguments =
-            shellword(image.string()) + " " + shellword(mountpoint.string()) + " 2>&1";
-        if (runshell("mount -t squashfs -o loop,ro " + arguments).exitcode == 0)
+            shell_word(image.string()) + " " + shell_word(mount_point.string()) + " 2>&1";
+        if (run_shell("mount -t squashfs -o loop,ro " + arguments).exit_code == 0)
             unmount_ = "umount ";
-        else if (runshell("squashfuse " + arguments).exitcode == 0)
+        else if (run_shell("squashfuse " + arguments).exit_code == 0)
             unmount_ = "fusermount -u ";
     }
-    ReadOnlyCopy(const ReadOnlyCopy&) = delete;
-    ReadOnlyCopy& operator=(const ReadOnlyCopy&) = delete;
-    ~ReadOnlyCopy() {
+    read_only_copy(const read_only_copy&) = delete;
+    read_only_copy& operator=(const read_only_copy&) = delete;
+    ~read_only_copy() {
         if (mounted())
-            runshell(unmount_ + shellword(mountpoint_.string()) + " 2>&1");
+            run_shell(unmount_ + shell_word(mount_point_.string()) + " 2>&1");
     }
 
     bool mounted() const { return !unmount_.empty(); }
 
 private:
-    TempFolder images_;
-    fs::path mountpoint_;
+    temp_folder images_;
+    fs::path mount_point_;
     std::string unmount_;
 };
 
 class ShellJoinScript : public TempFolderTest {
 protected:
-    SplitState state;
-    TempFolder logs; // the standard output and error of commands run in the background
+    split_state state;
+    temp_folder logs; // the standard output and error of commands run in the background
 
     ShellJoinScript() { fs::create_directories(folder / "elsewhere"); }
 
-    // Splits in/<sourcename> (made of the given bytes) as the window does, with the delete
+    // Splits in/<source_name> (made of the given bytes) as the window does, with the delete
     // lines when asked, and gives the script's path.
-    fs::path split(const std::string& sourcename, SplitSettings settings, const std::string& bytes,
-                   bool deletes) {
+    fs::path split(const std::string& source_name, split_settings settings,
+                   const std::string& bytes, bool deletes) {
         fs::create_directories("in");
-        settings.sourcepath = "in/" + sourcename;
-        writefile(settings.sourcepath, bytes);
-        const PlanOutcome outcome = makeplan(settings, state);
-        if (!std::holds_alternative<SplitPlan>(outcome))
-            throw std::runtime_error("no plan for " + sourcename);
-        splitfile(settings.sourcepath, settings.piecespath, std::get<SplitPlan>(outcome), ".",
+        settings.source_path = "in/" + source_name;
+        write_file(settings.source_path, bytes);
+        const plan_outcome outcome = makeplan(settings, state);
+        if (!std::holds_alternative<split_plan>(outcome))
+            throw std::runtime_error("no plan for " + source_name);
+        splitfile(settings.source_path, settings.pieces_path, std::get<split_plan>(outcome), ".",
                   state, {});
         if (deletes)
             appendbatch(state);
         return state.folder / shell_script_name(state.basename);
     }
 
-    std::vector<std::string> piecenames() const {
+    std::vector<std::string> piece_names() const {
         std::vector<std::string> names;
         for (int i = 0; i < static_cast<int>(state.partcount); ++i)
-            names.push_back(piecefilename(state.piecename, i));
+            names.push_back(piece_file_name(state.piecename, i));
         return names;
     }
 
     // Takes a shell, the script, shell commands to run first and the script's arguments;
     // gives the command line that runs the script from the folder "elsewhere".
-    std::string scriptcommand(const std::string& shell, const fs::path& script,
-                              const std::string& before = "", const std::string& arguments = "") {
-        return "cd " + shellword((folder / "elsewhere").string()) + " && " + before + shell + " " +
-               shellword(script.string()) + arguments;
+    std::string script_command(const std::string& shell, const fs::path& script,
+                               const std::string& before = "", const std::string& arguments = "") {
+        return "cd " + shell_word((folder / "elsewhere").string()) + " && " + before + shell + " " +
+               shell_word(script.string()) + arguments;
     }
 
     // The same, run to its end, standard error included in the output.
-    ShellRun runscript(const std::string& shell, const fs::path& script,
-                       const std::string& before = "", const std::string& arguments = "") {
-        return runshell(scriptcommand(shell, script, before, arguments) + " 2>&1");
+    shell_run run_script(const std::string& shell, const fs::path& script,
+                         const std::string& before = "", const std::string& arguments = "") {
+        return run_shell(script_command(shell, script, before, arguments) + " 2>&1");
     }
 
     // Makes a folder of tools whose cat marks that it has started and then waits, so that a
     // join in progress can be caught; gives the shell commands that put it first in PATH.
-    std::string holdingcat() {
+    std::string holding_cat() {
         const fs::path tools = folder / "holding";
         fs::create_directories(tools);
-        writefile(tools / "cat", "#!/bin/sh\n: > \"$0.started\"\nexec sleep 60\n");
+        write_file(tools / "cat", "#!/bin/sh\n: > \"$0.started\"\nexec sleep 60\n");
         fs::permissions(tools / "cat", fs::perms(0755));
-        return "PATH=" + shellword(tools.string()) + ":\"$PATH\" ";
+        return "PATH=" + shell_word(tools.string()) + ":\"$PATH\" ";
     }
 
-    bool joinheld() const { return fs::exists(folder / "holding" / "cat.started"); }
+    bool join_held() const { return fs::exists(folder / "holding" / "cat.started"); }
 };
 
 TEST_F(ShellJoinScript, JoinsExactlyInItsOwnFolderWhateverTheNames) {
     // clang-format off
     const struct {
-        const char* sourcename;
-        SplitSettings settings;
+        const char* source_name;
+        split_settings settings;
         std::size_t length;
         bool deletes;
     } cases[] = {
-        {"data file.bin",              {SplitMode::number, "", "3", "", "C:\\out\\my part"}, 5000, true},
-        {"x';touch PWNED;'.bin",       {SplitMode::number, "", "2", "", "p';touch PWNED;'"}, 300, true},
-        {"$(touch PWNED)$HOME.bin",    {SplitMode::number, "", "2", "", "$(touch PWNED)"}, 300, true},
-        {"`touch PWNED`.bin",          {SplitMode::number, "", "2", "", "`touch PWNED`"}, 300, false},
-        {"a;touch PWNED&b(c)#~d.bin",  {SplitMode::number, "", "3", "", "-p;touch PWNED&(x)#"}, 301, true},
-        {"-n",                         {SplitMode::number, "", "2", "", "~-e"}, 200, true},
-        {"many.bin",                   {SplitMode::number, "", "200", "", "many"}, 200 * 150 + 7, true},
-        {"long pieces.bin",            {SplitMode::size, "300", "", "", "long"}, 1000000, false},
+        {"data file.bin",              {split_mode::number, "", "3", "", "C:\\out\\my part"}, 5000, true},
+        {"x';touch PWNED;'.bin",       {split_mode::number, "", "2", "", "p';touch PWNED;'"}, 300, true},
+        {"$(touch PWNED)$HOME.bin",    {split_mode::number, "", "2", "", "$(touch PWNED)"}, 300, true},
+        {"`touch PWNED`.bin",          {split_mode::number, "", "2", "", "`touch PWNED`"}, 300, false},
+        {"a;touch PWNED&b(c)#~d.bin",  {split_mode::number, "", "3", "", "-p;touch PWNED&(x)#"}, 301, true},
+        {"-n",                         {split_mode::number, "", "2", "", "~-e"}, 200, true},
+        {"many.bin",                   {split_mode::number, "", "200", "", "many"}, 200 * 150 + 7, true},
+        {"long pieces.bin",            {split_mode::size, "300", "", "", "long"}, 1000000, false},
     };
     // clang-format on
     // The empty shell runs the script as a program, through its first line.
@@ -204,46 +205,46 @@ TEST_F(ShellJoinScript, JoinsExactlyInItsOwnFolderWhateverTheNames) {
     runners.push_back("");
     for (const std::string& shell : runners) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(shell) + ": " + c.sourcename);
+            SCOPED_TRACE(std::string(shell) + ": " + c.source_name);
             // A run folder whose own name the shell would read otherwise.
-            const fs::path runfolder = folder / "run 'it' $x &;(";
-            fs::create_directories(runfolder);
-            const std::string bytes = randombytes(c.length);
+            const fs::path run_folder = folder / "run 'it' $x &;(";
+            fs::create_directories(run_folder);
+            const std::string bytes = random_bytes(c.length);
             fs::path script;
             {
-                const CurrentFolder current(runfolder);
-                script = split(c.sourcename, c.settings, bytes, c.deletes);
+                const scoped_current_folder current(run_folder);
+                script = split(c.source_name, c.settings, bytes, c.deletes);
             }
-            const std::string text = readfile(script);
+            const std::string text = read_file(script);
             EXPECT_EQ(text.rfind("#!/bin/sh\n", 0), 0u);
             EXPECT_EQ(text.find('\r'), std::string::npos);
             EXPECT_EQ(fs::status(script).permissions() & fs::perms::all, fs::perms(0755));
 
-            const ShellRun run = runscript(shell, script);
-            EXPECT_EQ(run.exitcode, 0) << run.output;
-            EXPECT_EQ(readfile(runfolder / state.basename), bytes) << run.output;
-            std::set<std::string> left = {"in", "in/" + std::string(c.sourcename), state.basename,
+            const shell_run run = run_script(shell, script);
+            EXPECT_EQ(run.exit_code, 0) << run.output;
+            EXPECT_EQ(read_file(run_folder / state.basename), bytes) << run.output;
+            std::set<std::string> left = {"in", "in/" + std::string(c.source_name), state.basename,
                                           state.basename + ".bat"};
             if (!c.deletes) {
                 left.insert(shell_script_name(state.basename));
-                for (const std::string& piece : piecenames())
+                for (const std::string& piece : piece_names())
                     left.insert(piece);
             }
             std::set<std::string> found;
-            for (const auto& [name, bytes] : snapshot(runfolder))
+            for (const auto& [name, bytes] : snapshot(run_folder))
                 found.insert(name);
             EXPECT_EQ(found, left);
             EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
-            fs::remove_all(runfolder);
+            fs::remove_all(run_folder);
         }
     }
 }
 
 TEST_F(ShellJoinScript, StopsAndChangesNothingWhenAPieceIsWrong) {
     const auto flip = [](const char* name, std::size_t at) {
-        std::string bytes = readfile(name);
+        std::string bytes = read_file(name);
         bytes[at] = static_cast<char>(bytes[at] ^ 1);
-        writefile(name, bytes);
+        write_file(name, bytes);
     };
     const auto swap = [](const char* one, const char* other) {
         fs::rename(one, "swapping");
@@ -262,7 +263,7 @@ TEST_F(ShellJoinScript, StopsAndChangesNothingWhenAPieceIsWrong) {
         {"longer piece",       [] { fs::resize_file("p.3", 1001); },            "", "Piece 'p.3' holds 1001 bytes instead of 1000"},
         {"flipped byte",       [&] { flip("p.2", 500); },                       "", "Piece 'p.2' is damaged"},
         {"swapped pieces",     [&] { swap("p.0", "p.1"); },                     "", "Piece 'p.0' is damaged"},
-        {"joined file there",  [] { writefile("source.bin", "older"); },        "", "'source.bin' exists already"},
+        {"joined file there",  [] { write_file("source.bin", "older"); },        "", "'source.bin' exists already"},
         {"dangling link there",[] { fs::create_symlink("nowhere", "source.bin"); }, "", "'source.bin' exists already"},
         {"file-size limit",    [] {},                                           "ulimit -f 4; ", "cannot be joined into '.vodadu-join."},
     };
@@ -270,12 +271,12 @@ TEST_F(ShellJoinScript, StopsAndChangesNothingWhenAPieceIsWrong) {
     for (const std::string& shell : shells()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(shell) + ": " + c.title);
-            const fs::path script =
-                split("source.bin", {SplitMode::number, "", "4", "", "p"}, randombytes(4000), true);
+            const fs::path script = split("source.bin", {split_mode::number, "", "4", "", "p"},
+                                          random_bytes(4000), true);
             c.damage();
             const std::map<std::string, std::string> before = snapshot(folder.path());
-            const ShellRun run = runscript(shell, script, c.before);
-            EXPECT_NE(run.exitcode, 0) << run.output;
+            const shell_run run = run_script(shell, script, c.before);
+            EXPECT_NE(run.exit_code, 0) << run.output;
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
             EXPECT_NE(run.output.find("nothing was joined."), std::string::npos) << run.output;
             EXPECT_EQ(snapshot(folder.path()), before) << run.output;
@@ -291,7 +292,7 @@ TEST_F(ShellJoinScript, ChecksWithWhicheverHashToolIsThere) {
     // clang-format off
     const struct {
         const char* tool;
-        bool catchesflip;
+        bool catches_flip;
         const char* notice;
     } cases[] = {
         {"sha256sum", true,  ""},
@@ -306,21 +307,21 @@ TEST_F(ShellJoinScript, ChecksWithWhicheverHashToolIsThere) {
             const fs::path tools = folder / "tools";
             fs::create_directories(tools);
             for (const char* tool : basics)
-                fs::create_symlink(commandpath(tool), tools / tool);
+                fs::create_symlink(command_path(tool), tools / tool);
             if (c.tool)
-                fs::create_symlink(commandpath(c.tool), tools / c.tool);
-            const std::string bytes = randombytes(3000);
+                fs::create_symlink(command_path(c.tool), tools / c.tool);
+            const std::string bytes = random_bytes(3000);
             const fs::path script =
-                split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, false);
+                split("source.bin", {split_mode::number, "", "3", "", "p"}, bytes, false);
             if (flipped) {
-                std::string piece = readfile("p.1");
+                std::string piece = read_file("p.1");
                 piece[7] = static_cast<char>(piece[7] ^ 0x80);
-                writefile("p.1", piece);
+                write_file("p.1", piece);
             }
-            const ShellRun run = runscript(
-                "PATH=" + shellword(tools.string()) + " " + commandpath("dash").string(), script);
-            const bool refused = flipped && c.catchesflip;
-            EXPECT_EQ(run.exitcode != 0, refused) << run.output;
+            const shell_run run = run_script(
+                "PATH=" + shell_word(tools.string()) + " " + command_path("dash").string(), script);
+            const bool refused = flipped && c.catches_flip;
+            EXPECT_EQ(run.exit_code != 0, refused) << run.output;
             EXPECT_EQ(fs::exists("source.bin"), !refused) << run.output;
             if (refused) {
                 EXPECT_NE(run.output.find("Piece 'p.1' is damaged"), std::string::npos)
@@ -340,17 +341,17 @@ TEST_F(ShellJoinScript, EndsWithStatus1AndOneLineOnASignal) {
     for (const std::string& shell : shells()) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
             SCOPED_TRACE(shell + ": " + strsignal(signal));
-            const fs::path script =
-                split("source.bin", {SplitMode::number, "", "3", "", "p"}, randombytes(3000), true);
-            const std::string hold = holdingcat();
+            const fs::path script = split("source.bin", {split_mode::number, "", "3", "", "p"},
+                                          random_bytes(3000), true);
+            const std::string hold = holding_cat();
             const std::map<std::string, std::string> before = snapshot(folder.path());
-            ShellProcess join(scriptcommand("exec " + shell, script, hold), logs / "output");
-            ASSERT_TRUE(waitfor([&] { return joinheld(); }));
+            shell_process join(script_command("exec " + shell, script, hold), logs / "output");
+            ASSERT_TRUE(wait_until_holds([&] { return join_held(); }));
             join.signal_group(signal);
-            const ShellRun run = join.wait();
+            const shell_run run = join.wait();
             fs::remove(logs / "output");
             fs::remove(folder / "holding" / "cat.started");
-            EXPECT_EQ(run.exitcode, 1) << run.output;
+            EXPECT_EQ(run.exit_code, 1) << run.output;
             EXPECT_EQ(run.output, "Interrupted: nothing was joined.\n");
             EXPECT_EQ(snapshot(folder.path()), before);
             for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -365,13 +366,13 @@ TEST_F(ShellJoinScript, EndsWithStatus1AndOneLineOnASignal) {
 TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
     for (const std::string& shell : shells()) {
         SCOPED_TRACE(shell);
-        const std::string bytes = randombytes(3000);
+        const std::string bytes = random_bytes(3000);
         const fs::path script =
-            split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, false);
+            split("source.bin", {split_mode::number, "", "3", "", "p"}, bytes, false);
         {
-            ShellProcess join(scriptcommand("exec " + shell, script, holdingcat()),
-                              logs / "output");
-            ASSERT_TRUE(waitfor([&] { return joinheld(); }));
+            shell_process join(script_command("exec " + shell, script, holding_cat()),
+                               logs / "output");
+            ASSERT_TRUE(wait_until_holds([&] { return join_held(); }));
             join.signal_group(SIGKILL);
             join.wait();
         }
@@ -385,7 +386,7 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
         const std::string alive = ".vodadu-join." + std::to_string(::getpid());
         // The number of a process that has ended.
         const std::string gone =
-            ".vodadu-join." + std::to_string(std::stoi(runshell("sh -c 'echo $$'").output));
+            ".vodadu-join." + std::to_string(std::stoi(run_shell("sh -c 'echo $$'").output));
         const std::vector<std::string> others = {alive,
                                                  ".vodadu-join.12x",
                                                  ".vodadu-join.",
@@ -393,7 +394,7 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
                                                  "x.vodadu-join.1",
                                                  gone + ".bak"};
         for (const std::string& other : others)
-            writefile(other, "theirs");
+            write_file(other, "theirs");
         fs::create_directory(gone);
         const std::map<std::string, std::string> kept = [&] {
             std::map<std::string, std::string> files = snapshot(folder.path());
@@ -401,8 +402,8 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
             files["source.bin"] = bytes;
             return files;
         }();
-        const ShellRun run = runscript(shell, script);
-        EXPECT_EQ(run.exitcode, 0) << run.output;
+        const shell_run run = run_script(shell, script);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(snapshot(folder.path()), kept) << run.output;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename() != "elsewhere")
@@ -435,27 +436,27 @@ TEST_F(ShellJoinScript, NeverJoinsIntoWhatAppearsUnderTheTargetsName) {
     for (const std::string& shell : shells()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(shell + ": " + c.title);
-            const fs::path script =
-                split("source.bin", {SplitMode::number, "", "3", "", "p"}, randombytes(3000), true);
+            const fs::path script = split("source.bin", {split_mode::number, "", "3", "", "p"},
+                                          random_bytes(3000), true);
             std::string before;
             if (!c.ln.empty()) {
                 fs::create_directories("nolinks");
-                writefile("nolinks/ln", "#!/bin/sh\n" + c.ln);
+                write_file("nolinks/ln", "#!/bin/sh\n" + c.ln);
                 fs::permissions("nolinks/ln", fs::perms(0755));
-                before = "PATH=" + shellword((folder / "nolinks").string()) + ":\"$PATH\" ";
+                before = "PATH=" + shell_word((folder / "nolinks").string()) + ":\"$PATH\" ";
             }
             std::map<std::string, std::string> expected = snapshot(folder.path());
             expected["source.bin"] = c.folder ? "(folder)" : "theirs";
-            ShellRun run;
+            shell_run run;
             if (c.held) {
-                const fs::path held = commandpath(c.held);
-                ShellProcess join(
-                    scriptcommand("exec strace -f -qq -o /dev/null -P " + shellword(held.string()) +
-                                      " -e trace=execve -e inject=execve:" + "delay_exit=1000000 " +
-                                      shell,
-                                  script, before),
+                const fs::path held = command_path(c.held);
+                shell_process join(
+                    script_command(
+                        "exec strace -f -qq -o /dev/null -P " + shell_word(held.string()) +
+                            " -e trace=execve -e inject=execve:" + "delay_exit=1000000 " + shell,
+                        script, before),
                     logs / "output");
-                ASSERT_TRUE(waitfor([&] { return runsin(held, folder.path()); }));
+                ASSERT_TRUE(wait_until_holds([&] { return runs_in(held, folder.path()); }));
                 if (std::string(c.held) == "mv") {
                     // The name is held by an empty file of the script's, which someone takes
                     // away for a folder.
@@ -465,12 +466,12 @@ TEST_F(ShellJoinScript, NeverJoinsIntoWhatAppearsUnderTheTargetsName) {
                 if (c.folder)
                     fs::create_directory("source.bin");
                 else
-                    writefile("source.bin", "theirs");
+                    write_file("source.bin", "theirs");
                 run = join.wait();
             } else {
-                run = runscript(shell, script, before);
+                run = run_script(shell, script, before);
             }
-            EXPECT_EQ(run.exitcode, 1) << run.output;
+            EXPECT_EQ(run.exit_code, 1) << run.output;
             EXPECT_EQ(run.output, std::string(c.message) + ": nothing was joined.\n");
             EXPECT_TRUE(snapshot(folder.path()) == expected);
             for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -491,19 +492,19 @@ TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
         std::function<void()> prepare;
         std::string message; // empty: the join succeeds
     } cases[] = {
-        {"relative",          " ../" + shellword("out 'x' $y;&"), [] {}, ""},
-        {"absolute",          " " + shellword(into.string()),      [] {}, ""},
-        {"target there",      " " + shellword(into.string()),
-         [&] { writefile(into / "source.bin", "theirs"); },               "'source.bin' exists already: nothing was joined.\n"},
+        {"relative",          " ../" + shell_word("out 'x' $y;&"), [] {}, ""},
+        {"absolute",          " " + shell_word(into.string()),      [] {}, ""},
+        {"target there",      " " + shell_word(into.string()),
+         [&] { write_file(into / "source.bin", "theirs"); },               "'source.bin' exists already: nothing was joined.\n"},
         {"no such folder",    " ../missing",                       [] {}, "'../missing' is not a folder: nothing was joined.\n"},
-        {"a file",            " " + shellword((into / "file").string()),
-         [&] { writefile(into / "file", ""); },
+        {"a file",            " " + shell_word((into / "file").string()),
+         [&] { write_file(into / "file", ""); },
          "'" + (into / "file").string() + "' is not a folder: nothing was joined.\n"},
         {"two arguments",     " ../out ../out",                    [] {}, "Give no argument, or the one folder to join into: nothing was joined.\n"},
-        {"no hard links",     " " + shellword(into.string()),
+        {"no hard links",     " " + shell_word(into.string()),
          [&] {
              fs::create_directories(logs / "nolinks");
-             writefile(logs / "nolinks" / "ln", "#!/bin/sh\nexit 1\n");
+             write_file(logs / "nolinks" / "ln", "#!/bin/sh\nexit 1\n");
              fs::permissions(logs / "nolinks" / "ln", fs::perms(0755));
          },                                                                 ""},
     };
@@ -511,19 +512,19 @@ TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
     for (const std::string& shell : shells()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(shell + ": " + c.title);
-            const std::string bytes = randombytes(3000);
+            const std::string bytes = random_bytes(3000);
             const fs::path script =
-                split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, true);
+                split("source.bin", {split_mode::number, "", "3", "", "p"}, bytes, true);
             fs::create_directories(into);
             c.prepare();
             const std::map<std::string, std::string> before = snapshot(folder.path());
-            const ShellRun run = runscript(
-                shell, script, "PATH=" + shellword((logs / "nolinks").string()) + ":\"$PATH\" ",
+            const shell_run run = run_script(
+                shell, script, "PATH=" + shell_word((logs / "nolinks").string()) + ":\"$PATH\" ",
                 c.argument);
             fs::remove_all(logs / "nolinks");
             if (c.message.empty()) {
-                EXPECT_EQ(run.exitcode, 0) << run.output;
-                EXPECT_EQ(readfile(into / "source.bin"), bytes) << run.output;
+                EXPECT_EQ(run.exit_code, 0) << run.output;
+                EXPECT_EQ(read_file(into / "source.bin"), bytes) << run.output;
                 EXPECT_EQ(snapshot(into).size(), 1u) << run.output;
                 std::set<std::string> left;
                 for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -531,7 +532,7 @@ TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
                 EXPECT_EQ(left, (std::set<std::string>{"elsewhere", "in", "out 'x' $y;&",
                                                        "source.bin.bat"}));
             } else {
-                EXPECT_EQ(run.exitcode, 1);
+                EXPECT_EQ(run.exit_code, 1);
                 EXPECT_EQ(run.output, c.message);
                 EXPECT_EQ(snapshot(folder.path()), before);
             }
@@ -545,13 +546,13 @@ TEST_F(ShellJoinScript, JoinsIntoTheFolderItIsGiven) {
 // From a read-only medium the script joins into the folder it is given, keeping the pieces it
 // cannot delete; without a folder it says in one line how to name one.
 TEST_F(ShellJoinScript, JoinsFromAReadOnlyMediumIntoAnotherFolder) {
-    const std::string bytes = randombytes(300000);
+    const std::string bytes = random_bytes(300000);
     {
         fs::create_directories("disc");
-        const CurrentFolder current(folder / "disc");
-        split("source.bin", {SplitMode::number, "", "3", "", "p"}, bytes, true);
+        const scoped_current_folder current(folder / "disc");
+        split("source.bin", {split_mode::number, "", "3", "", "p"}, bytes, true);
     }
-    const ReadOnlyCopy disc(folder / "disc", folder / "mnt");
+    const read_only_copy disc(folder / "disc", folder / "mnt");
     if (!disc.mounted() && !fs::exists("/dev/fuse"))
         GTEST_SKIP() << "neither a loop device nor /dev/fuse to mount a squashfs image";
     ASSERT_TRUE(disc.mounted());
@@ -560,27 +561,27 @@ TEST_F(ShellJoinScript, JoinsFromAReadOnlyMediumIntoAnotherFolder) {
     fs::create_directories("out");
     for (const std::string& shell : shells()) {
         SCOPED_TRACE(shell);
-        const ShellRun joined = runscript(shell, script, "", " ../out");
-        EXPECT_EQ(joined.exitcode, 0) << joined.output;
+        const shell_run joined = run_script(shell, script, "", " ../out");
+        EXPECT_EQ(joined.exit_code, 0) << joined.output;
         EXPECT_EQ(joined.output, "Joined 3 pieces into '../out/source.bin'.\n"
                                  "Not every piece could be deleted: this folder cannot be "
                                  "written.\n");
-        EXPECT_EQ(readfile("out/source.bin"), bytes);
+        EXPECT_EQ(read_file("out/source.bin"), bytes);
         EXPECT_EQ(snapshot(folder / "out").size(), 1u);
         fs::remove("out/source.bin");
 
-        const ShellRun refused = runscript(shell, script);
-        EXPECT_EQ(refused.exitcode, 1);
+        const shell_run refused = run_script(shell, script);
+        EXPECT_EQ(refused.exit_code, 1);
         EXPECT_EQ(refused.output, "This folder is read-only: nothing was joined. Name another "
                                   "folder to join into: sh '" +
                                       script.string() + "' FOLDER\n");
-        const ShellRun intomedium =
-            runscript(shell, script, "", " " + shellword((folder / "mnt").string()));
-        EXPECT_EQ(intomedium.exitcode, 1);
-        EXPECT_NE(intomedium.output.find("' cannot be created in '" + (folder / "mnt").string() +
-                                         "': nothing was joined.\n"),
+        const shell_run into_medium =
+            run_script(shell, script, "", " " + shell_word((folder / "mnt").string()));
+        EXPECT_EQ(into_medium.exit_code, 1);
+        EXPECT_NE(into_medium.output.find("' cannot be created in '" + (folder / "mnt").string() +
+                                          "': nothing was joined.\n"),
                   std::string::npos)
-            << intomedium.output;
+            << into_medium.output;
         EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
         EXPECT_TRUE(fs::is_empty("out"));
         EXPECT_TRUE(snapshot(folder / "mnt") == medium);
@@ -596,7 +597,7 @@ TEST(ShellJoinLengths, AreComparedExactlyPast4GiB) {
     // clang-format off
     const struct {
         std::int64_t length;
-        std::vector<ShellPiece> pieces;
+        std::vector<shell_piece> pieces;
         bool padded; // wc prints its count among blanks and with a leading zero
         const char* message;
     } cases[] = {
@@ -607,22 +608,22 @@ TEST(ShellJoinLengths, AreComparedExactlyPast4GiB) {
         {big, {{"p.0", big, hash}, {"p.1", 1, hash}}, true,  "Piece 'p.1' is missing"},
     };
     // clang-format on
-    TempFolder tools;
-    writefile(tools / "wc",
-              "#!/bin/sh\nprintf ' \\t0%s \\n' \"$(" + commandpath("wc").string() + " \"$@\")\"\n");
+    temp_folder tools;
+    write_file(tools / "wc", "#!/bin/sh\nprintf ' \\t0%s \\n' \"$(" + command_path("wc").string() +
+                                 " \"$@\")\"\n");
     fs::permissions(tools / "wc", fs::perms(0755));
     for (const std::string& shell : shells()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(shell + ": " + c.message + (c.padded ? ", padded" : ""));
-            TempFolder scratch;
-            writefile(scratch / "p.0", "");
+            temp_folder scratch;
+            write_file(scratch / "p.0", "");
             fs::resize_file(scratch / "p.0", static_cast<std::uintmax_t>(c.length));
-            writefile(scratch / "join.sh", shell_join_script({"joined", c.pieces, false}));
+            write_file(scratch / "join.sh", shell_join_script({"joined", c.pieces, false}));
             const std::string path =
-                c.padded ? "PATH=" + shellword(tools.path().string()) + ":\"$PATH\" " : "";
-            const ShellRun run =
-                runshell(path + shell + " " + shellword((scratch / "join.sh").string()) + " 2>&1");
-            EXPECT_EQ(run.exitcode, 1) << run.output;
+                c.padded ? "PATH=" + shell_word(tools.path().string()) + ":\"$PATH\" " : "";
+            const shell_run run = run_shell(path + shell + " " +
+                                            shell_word((scratch / "join.sh").string()) + " 2>&1");
+            EXPECT_EQ(run.exit_code, 1) << run.output;
             EXPECT_EQ(run.output, std::string(c.message) + ": nothing was joined.\n");
         }
     }
@@ -631,28 +632,28 @@ TEST(ShellJoinLengths, AreComparedExactlyPast4GiB) {
 TEST(ShellJoinText, HoldsNoSyntaxBeyondPosixSh) {
     const std::string hash(64, 'a');
     for (const bool deletes : {false, true}) {
-        const ShellJoin join{"x';$(id)`id`;&(#~.zip",
-                             {{"-p';$(id)`id`.0", 10, hash}, {"-p';$(id)`id`.1", 0, hash}},
-                             deletes};
-        TempFolder scratch;
-        writefile(scratch / "join.sh", shell_join_script(join));
+        const shell_join join{"x';$(id)`id`;&(#~.zip",
+                              {{"-p';$(id)`id`.0", 10, hash}, {"-p';$(id)`id`.1", 0, hash}},
+                              deletes};
+        temp_folder scratch;
+        write_file(scratch / "join.sh", shell_join_script(join));
         // $ in single quotes (SC2016) is what the quoting is for.
         for (const char* check : {"shellcheck -s sh -e SC2016 ", "checkbashisms -f "}) {
-            const ShellRun run =
-                runshell(check + shellword((scratch / "join.sh").string()) + " 2>&1");
-            EXPECT_EQ(run.exitcode, 0) << check << run.output;
+            const shell_run run =
+                run_shell(check + shell_word((scratch / "join.sh").string()) + " 2>&1");
+            EXPECT_EQ(run.exit_code, 0) << check << run.output;
             EXPECT_EQ(run.output, "") << check;
         }
     }
 }
 
 TEST(Sha256OfRange, GivesTheDigestOfJustThatRange) {
-    TempFolder scratch;
-    const std::string big = randombytes(600000);
-    writefile(scratch / "file", "xxabcxx" + big);
-    const FileHandle file(scratch / "file", open_intent::read_source);
-    const ShellRun bigsum =
-        runshell("tail -c +8 " + shellword((scratch / "file").string()) + " | sha256sum");
+    temp_folder scratch;
+    const std::string big = random_bytes(600000);
+    write_file(scratch / "file", "xxabcxx" + big);
+    const opened_file file(scratch / "file", open_intent::read_source);
+    const shell_run big_sum =
+        run_shell("tail -c +8 " + shell_word((scratch / "file").string()) + " | sha256sum");
     std::vector<char> buffer(4096);
     const std::atomic<bool> stop{false};
     // clang-format off
@@ -662,7 +663,7 @@ TEST(Sha256OfRange, GivesTheDigestOfJustThatRange) {
     } cases[] = {
         {2, 3,      "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {2, 0,      "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {7, 600000, bigsum.output.substr(0, 64)},
+        {7, 600000, big_sum.output.substr(0, 64)},
     };
     // clang-format on
     for (const auto& c : cases)
@@ -670,7 +671,7 @@ TEST(Sha256OfRange, GivesTheDigestOfJustThatRange) {
     try {
         sha256_of_range(file, 7, 600001, buffer, stop);
         ADD_FAILURE() << "a range past the end gave a digest";
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), scratch / "file");
         EXPECT_NE(failure.reason().find("ends early"), std::string::npos) << failure.reason();
     }

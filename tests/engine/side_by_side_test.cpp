@@ -56,7 +56,7 @@ private:
 
 // Takes a file; gives its SHA-256.
 std::string sha256_of_file(const fs::path& path) {
-    const FileHandle file = open_source_file(path);
+    const opened_file file = open_source_file(path);
     std::vector<char> buffer(65536);
     const std::atomic<bool> never{false};
     return sha256_of_range(file, 0, static_cast<std::int64_t>(fs::file_size(path)), buffer, never);
@@ -64,8 +64,8 @@ std::string sha256_of_file(const fs::path& path) {
 
 class SideBySide : public TempFolderTest {
 protected:
-    const std::string bytes = randombytes((9 << 20) + 5);
-    void SetUp() override { writefile("source.bin", bytes); }
+    const std::string bytes = random_bytes((9 << 20) + 5);
+    void SetUp() override { write_file("source.bin", bytes); }
 
     // Takes pieces' lengths and a worker count; writes the pieces of the source, which those
     // lengths cover in order, side by side into piece.0, piece.1, ..., and flushes them.
@@ -73,7 +73,7 @@ protected:
     std::vector<int> write_side_by_side(const std::vector<std::int64_t>& lengths, int workers,
                                         const fs::path& into = ".") {
         std::vector<fs::path> pieces;
-        std::vector<PieceRange> ranges;
+        std::vector<piece_range> ranges;
         std::int64_t first = 1;
         for (const std::int64_t length : lengths) {
             pieces.push_back(into / ("piece." + std::to_string(pieces.size())));
@@ -107,7 +107,7 @@ TEST_F(SideBySide, EveryPieceHoldsExactlyItsRange) {
         const std::vector<int> finished = write_side_by_side(c.lengths, c.workers);
         std::int64_t offset = 0;
         for (std::size_t i = 0; i < c.lengths.size(); ++i) {
-            EXPECT_TRUE(readfile("piece." + std::to_string(i)) ==
+            EXPECT_TRUE(read_file("piece." + std::to_string(i)) ==
                         bytes.substr(static_cast<std::size_t>(offset),
                                      static_cast<std::size_t>(c.lengths[i])))
                 << "piece " << i;
@@ -126,17 +126,17 @@ TEST_F(SideBySide, AFailedPieceFailsTheWriteNamingIt) {
         write_side_by_side({1 << 20, 6 << 20, static_cast<std::int64_t>(bytes.size()) - (7 << 20)},
                            2, "memory");
         ADD_FAILURE() << "the write did not fail";
-    } catch (const SevereFailure& failure) {
+    } catch (const severe_failure& failure) {
         EXPECT_EQ(failure.file(), fs::path("memory") / "piece.1");
     }
 }
 
 class SplitSideBySide : public TempFolderTest {
 protected:
-    SplitState state;
+    split_state state;
 
     // Gives the names in the current folder.
-    static std::set<std::string> filenames() {
+    static std::set<std::string> file_names() {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator("."))
             names.insert(entry.path().filename().string());
@@ -145,35 +145,35 @@ protected:
 
     // Takes the settings' mode and text and the pieces' folder; splits source.bin into p
     // there.
-    void split(SplitMode mode, const std::string& text, const fs::path& into = ".") {
-        SplitSettings settings;
+    void split(split_mode mode, const std::string& text, const fs::path& into = ".") {
+        split_settings settings;
         settings.mode = mode;
-        (mode == SplitMode::size ? settings.sizetext : settings.numbertext) = text;
-        settings.sourcepath = (folder.path() / "source.bin").string();
-        settings.piecespath = "p";
-        const PlanOutcome outcome = makeplan(settings, state);
-        splitfile(settings.sourcepath, "p", std::get<SplitPlan>(outcome), into, state, {});
+        (mode == split_mode::size ? settings.size_text : settings.number_text) = text;
+        settings.source_path = (folder.path() / "source.bin").string();
+        settings.pieces_path = "p";
+        const plan_outcome outcome = makeplan(settings, state);
+        splitfile(settings.source_path, "p", std::get<split_plan>(outcome), into, state, {});
     }
 };
 
 TEST_F(SplitSideBySide, PiecesJoinAndEachHasItsOwnHash) {
     const struct {
         const char* what;
-        SplitMode mode;
+        split_mode mode;
         const char* text;
         int count;
     } cases[] = {
-        {"two pieces", SplitMode::number, "2", 2},
-        {"unequal pieces", SplitMode::size, "25000", 3},
-        {"more pieces than workers", SplitMode::number, "7", 7},
+        {"two pieces", split_mode::number, "2", 2},
+        {"unequal pieces", split_mode::size, "25000", 3},
+        {"more pieces than workers", split_mode::number, "7", 7},
     };
-    const std::string bytes = randombytes((60 << 20) + 3, 7);
-    writefile("source.bin", bytes);
+    const std::string bytes = random_bytes((60 << 20) + 3, 7);
+    write_file("source.bin", bytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         split(c.mode, c.text);
         ASSERT_EQ(state.partcount, c.count);
-        EXPECT_TRUE(joinpieces(".", "p", c.count) == bytes);
+        EXPECT_TRUE(join_pieces(".", "p", c.count) == bytes);
         ASSERT_EQ(state.piece_sha256_hashes.size(), static_cast<std::size_t>(c.count));
         for (int i = 0; i < c.count; ++i)
             EXPECT_EQ(state.piece_sha256_hashes[static_cast<std::size_t>(i)],
@@ -186,45 +186,45 @@ TEST_F(SplitSideBySide, PiecesJoinAndEachHasItsOwnHash) {
 
 TEST_F(SplitSideBySide, AFailedPieceLeavesTheFolderAsItWas) {
     // The first piece of 16 MiB passes the limit; the second, of 4 MiB, is written whole.
-    const std::string bytes = randombytes(20 << 20, 3);
-    writefile("source.bin", bytes);
+    const std::string bytes = random_bytes(20 << 20, 3);
+    write_file("source.bin", bytes);
     const memory_file_system memory("memory");
     {
         const file_size_limit limit(8 << 20);
         try {
-            split(SplitMode::size, "16384", "memory");
+            split(split_mode::size, "16384", "memory");
             ADD_FAILURE() << "the split did not fail";
-        } catch (const SevereFailure& failure) {
+        } catch (const severe_failure& failure) {
             EXPECT_EQ(failure.file(), folder.path() / "memory" / "p.0");
         }
     }
     EXPECT_TRUE(fs::is_empty("memory"));
-    EXPECT_TRUE(readfile("source.bin") == bytes);
+    EXPECT_TRUE(read_file("source.bin") == bytes);
 }
 
 TEST_F(SplitSideBySide, ASourceCutBeforeTheCopiesEndIsSevere) {
-    const std::string bytes = randombytes(60 << 20, 5);
-    writefile("source.bin", bytes);
-    SplitSettings settings;
-    settings.mode = SplitMode::number;
-    settings.numbertext = "2";
-    settings.sourcepath = "source.bin";
-    settings.piecespath = "p";
-    const SplitPlan plan = std::get<SplitPlan>(makeplan(settings, state));
+    const std::string bytes = random_bytes(60 << 20, 5);
+    write_file("source.bin", bytes);
+    split_settings settings;
+    settings.mode = split_mode::number;
+    settings.number_text = "2";
+    settings.source_path = "source.bin";
+    settings.pieces_path = "p";
+    const split_plan plan = std::get<split_plan>(makeplan(settings, state));
     // Cut once the run has made its scratch folder: the workers then find less than they copy.
     bool cut = false;
-    const SplitReports reports{{}, {}, [&cut] {
-                                   if (cut)
-                                       return;
-                                   for (const auto& entry : fs::directory_iterator("."))
-                                       cut = cut || entry.path().filename().string().starts_with(
-                                                        "vodadu-");
-                                   if (cut)
-                                       fs::resize_file("source.bin", 10 << 20);
-                               }};
-    EXPECT_THROW(splitfile("source.bin", "p", plan, ".", state, reports), SevereFailure);
+    const split_reports reports{{}, {}, [&cut] {
+                                    if (cut)
+                                        return;
+                                    for (const auto& entry : fs::directory_iterator("."))
+                                        cut = cut || entry.path().filename().string().starts_with(
+                                                         "vodadu-");
+                                    if (cut)
+                                        fs::resize_file("source.bin", 10 << 20);
+                                }};
+    EXPECT_THROW(splitfile("source.bin", "p", plan, ".", state, reports), severe_failure);
     EXPECT_TRUE(cut);
-    EXPECT_EQ(filenames(), std::set<std::string>{"source.bin"});
+    EXPECT_EQ(file_names(), std::set<std::string>{"source.bin"});
 }
 
 } // namespace

@@ -74,14 +74,14 @@ TEST(FGetFileNameFromPath, FailsWithoutSeparatorOrWhenTooLong) {
 }
 
 TEST(FFormatGrouped, GroupsThousandsAndRoundsToThreeDecimals) {
-    EXPECT_EQ(fFormatGrouped(0), "0.000");
-    EXPECT_EQ(fFormatGrouped(0.5), "0.500");
-    EXPECT_EQ(fFormatGrouped(1464), "1,464.000");
-    EXPECT_EQ(fFormatGrouped(3000000 / 1024.0), "2,929.688");
-    EXPECT_EQ(fFormatGrouped(64 / 1024.0), "0.063");
-    EXPECT_EQ(fFormatGrouped(999.9996), "1,000.000");
-    EXPECT_EQ(fFormatGrouped(123456789.25), "123,456,789.250");
-    EXPECT_EQ(fFormatGrouped(100), "100.000");
+    EXPECT_EQ(format_grouped(0), "0.000");
+    EXPECT_EQ(format_grouped(0.5), "0.500");
+    EXPECT_EQ(format_grouped(1464), "1,464.000");
+    EXPECT_EQ(format_grouped(3000000 / 1024.0), "2,929.688");
+    EXPECT_EQ(format_grouped(64 / 1024.0), "0.063");
+    EXPECT_EQ(format_grouped(999.9996), "1,000.000");
+    EXPECT_EQ(format_grouped(123456789.25), "123,456,789.250");
+    EXPECT_EQ(format_grouped(100), "100.000");
 }
 
 TEST(NumericValue, AcceptsOnlySignedDigitsBetweenBlanks) {
@@ -111,7 +111,7 @@ TEST(NumericValue, AcceptsOnlySignedDigitsBetweenBlanks) {
         {"++1", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numericvalue(c.text), c.value) << "text '" << c.text << "'";
+        EXPECT_EQ(numeric_value(c.text), c.value) << "text '" << c.text << "'";
 }
 
 } // namespace

@@ -34,19 +34,19 @@ std::string join_line_of(const std::string& text) {
 // Takes the paths, a plan's numbers, the state and the reports; runs splitfile on that plan
 // in the current folder.
 void split(const std::string& source, const std::string& pieces, double partsize, double count,
-           double filesize, SplitState& state, const SplitReports& reports) {
+           double filesize, split_state& state, const split_reports& reports) {
     splitfile(source, pieces, plan_of(source, pieces, partsize, count, filesize), ".", state,
               reports);
 }
 
 class SplitFile : public TempFolderTest {
 protected:
-    SplitState state;
+    split_state state;
     std::vector<std::string> events;
 
     // Reports that record every call; a pump records how many pieces the run has written so
     // far into its scratch folder (none is under its own name before the run ends).
-    SplitReports recorder() {
+    split_reports recorder() {
         return {[this](int k, int n) {
                     events.push_back("piece " + std::to_string(k) + "/" + std::to_string(n));
                 },
@@ -54,7 +54,7 @@ protected:
                     events.push_back("bar " + std::to_string(k) + "/" + std::to_string(n));
                 },
                 [this] {
-                    const fs::path scratch = scratchfolder();
+                    const fs::path scratch = scratch_path();
                     int pieces = 0;
                     while (!scratch.empty() &&
                            fs::is_regular_file(scratch / std::to_string(pieces)))
@@ -64,7 +64,7 @@ protected:
     }
 
     // Gives the scratch folder of the run in progress, or an empty path when there is none.
-    static fs::path scratchfolder() {
+    static fs::path scratch_path() {
         for (const auto& entry : fs::directory_iterator("."))
             if (entry.path().filename().string().starts_with("vodadu-"))
                 return entry.path();
@@ -72,7 +72,7 @@ protected:
     }
 
     // Gives the names in the current folder, sorted.
-    static std::set<std::string> filenames() {
+    static std::set<std::string> file_names() {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator("."))
             names.insert(entry.path().filename().string());
@@ -80,20 +80,20 @@ protected:
     }
 
     // Makes in/<name> with the given bytes, plans with the settings and runs the split.
-    SplitPlan planandsplit(SplitSettings settings, const std::string& bytes) {
+    split_plan plan_and_split(split_settings settings, const std::string& bytes) {
         fs::create_directories("in");
-        writefile("in/" + settings.sourcepath, bytes);
-        settings.sourcepath = "in/" + settings.sourcepath;
-        const PlanOutcome outcome = makeplan(settings, state);
-        const auto* plan = std::get_if<SplitPlan>(&outcome);
+        write_file("in/" + settings.source_path, bytes);
+        settings.source_path = "in/" + settings.source_path;
+        const plan_outcome outcome = makeplan(settings, state);
+        const auto* plan = std::get_if<split_plan>(&outcome);
         if (plan == nullptr)
-            throw std::runtime_error("no plan for " + settings.sourcepath);
-        splitfile(settings.sourcepath, settings.piecespath, *plan, ".", state, {});
+            throw std::runtime_error("no plan for " + settings.source_path);
+        splitfile(settings.source_path, settings.pieces_path, *plan, ".", state, {});
         return *plan;
     }
 };
 
-std::vector<std::uintmax_t> piecesizes(const std::string& base, int count) {
+std::vector<std::uintmax_t> piece_sizes(const std::string& base, int count) {
     std::vector<std::uintmax_t> sizes;
     for (int i = 0; i < count; ++i)
         sizes.push_back(fs::file_size(base + "." + std::to_string(i)));
@@ -102,32 +102,32 @@ std::vector<std::uintmax_t> piecesizes(const std::string& base, int count) {
 
 TEST_F(SplitFile, PiecesJoinedInOrderGiveTheSource) {
     const struct {
-        SplitMode mode;
+        split_mode mode;
         const char* text;
         std::size_t length;
         std::vector<std::uintmax_t> sizes;
     } cases[] = {
-        {SplitMode::size, "63", 200000, {64512, 64512, 64512, 6464}},
-        {SplitMode::size, "1400", 3000000, {1433600, 1433600, 132800}},
-        {SplitMode::size, "1400", 2867200, {1433600, 1433600}},
-        {SplitMode::number, "2", 201, {100, 101}},
-        {SplitMode::number, "2", 203, {102, 101}},
-        {SplitMode::number, "4", 402, {100, 101, 101, 100}},
-        {SplitMode::number, "3", 1000, {333, 334, 333}},
-        {SplitMode::number, "7", 1000003, {}},
-        {SplitMode::number, "200", 130000, std::vector<std::uintmax_t>(200, 650)},
+        {split_mode::size, "63", 200000, {64512, 64512, 64512, 6464}},
+        {split_mode::size, "1400", 3000000, {1433600, 1433600, 132800}},
+        {split_mode::size, "1400", 2867200, {1433600, 1433600}},
+        {split_mode::number, "2", 201, {100, 101}},
+        {split_mode::number, "2", 203, {102, 101}},
+        {split_mode::number, "4", 402, {100, 101, 101, 100}},
+        {split_mode::number, "3", 1000, {333, 334, 333}},
+        {split_mode::number, "7", 1000003, {}},
+        {split_mode::number, "200", 130000, std::vector<std::uintmax_t>(200, 650)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " of " + std::to_string(c.length));
-        const std::string bytes = randombytes(c.length, static_cast<unsigned>(c.length));
-        SplitSettings settings{c.mode, "", "", "source.bin", "C:\\out\\piece"};
-        (c.mode == SplitMode::size ? settings.sizetext : settings.numbertext) = c.text;
-        const SplitPlan plan = planandsplit(settings, bytes);
+        const std::string bytes = random_bytes(c.length, static_cast<unsigned>(c.length));
+        split_settings settings{c.mode, "", "", "source.bin", "C:\\out\\piece"};
+        (c.mode == split_mode::size ? settings.size_text : settings.number_text) = c.text;
+        const split_plan plan = plan_and_split(settings, bytes);
         const int count = static_cast<int>(plan.partcount);
-        EXPECT_EQ(joinpieces(".", "piece", count), bytes);
+        EXPECT_EQ(join_pieces(".", "piece", count), bytes);
         EXPECT_FALSE(fs::exists("piece." + std::to_string(count)));
         if (!c.sizes.empty()) {
-            EXPECT_EQ(piecesizes("piece", count), c.sizes);
+            EXPECT_EQ(piece_sizes("piece", count), c.sizes);
         }
         EXPECT_EQ(state.partindex, count - 1);
         EXPECT_EQ(state.piecename, "piece");
@@ -139,15 +139,15 @@ TEST_F(SplitFile, PiecesJoinedInOrderGiveTheSource) {
 }
 
 TEST_F(SplitFile, WritesAnEmptyLastPieceWhenTheRoundedRangesReachTheEnd) {
-    const std::string bytes = randombytes(201);
-    writefile("source.bin", bytes);
+    const std::string bytes = random_bytes(201);
+    write_file("source.bin", bytes);
     split("source.bin", "p", 100.6, 3, 201, state, {});
-    EXPECT_EQ(piecesizes("p", 3), (std::vector<std::uintmax_t>{101, 100, 0}));
-    EXPECT_EQ(joinpieces(".", "p", 3), bytes);
+    EXPECT_EQ(piece_sizes("p", 3), (std::vector<std::uintmax_t>{101, 100, 0}));
+    EXPECT_EQ(join_pieces(".", "p", 3), bytes);
 }
 
 TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
-    writefile("source.bin", randombytes(402));
+    write_file("source.bin", random_bytes(402));
     split("source.bin", "p", 100.5, 4, 402, state, recorder());
     // getfilename pumps once per character: once for "p", ten times for "source.bin" after
     // the last piece. A slow disk, or the last piece's SHA-256 still being computed, may add
@@ -167,18 +167,18 @@ TEST_F(SplitFile, ReportsEachPieceBeforeWritingItAndPumpsAfter) {
 
 TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
     fs::create_directories("D/Data");
-    writefile("D/Data/my file.zip", randombytes(3000000));
+    write_file("D/Data/my file.zip", random_bytes(3000000));
     split("D/Data/my file.zip", "C:\\Work\\part", 1433600, 3, 3000000, state, {});
-    const std::string joinonly = readfile("my_file.zip.bat");
-    EXPECT_EQ(join_line_of(joinonly), "copy /b part.0 + part.1 + part.2 "
-                                      "\"%vodadu_into%my_file.zip.vodadu-join\" /y\r\n");
+    const std::string join_only = read_file("my_file.zip.bat");
+    EXPECT_EQ(join_line_of(join_only), "copy /b part.0 + part.1 + part.2 "
+                                       "\"%vodadu_into%my_file.zip.vodadu-join\" /y\r\n");
     // Each piece is checked by its length, the last one by its own.
-    EXPECT_NE(joinonly.find("\r\n@if not \"%vodadu_length%\"==\"132800\" (echo Piece \"part.2\""),
+    EXPECT_NE(join_only.find("\r\n@if not \"%vodadu_length%\"==\"132800\" (echo Piece \"part.2\""),
               std::string::npos)
-        << joinonly;
+        << join_only;
     appendbatch(state);
-    EXPECT_EQ(readfile("my_file.zip.bat"),
-              joinonly +
+    EXPECT_EQ(read_file("my_file.zip.bat"),
+              join_only +
                   "@for %%F in (\"%vodadu_into%my_file.zip\") do @set \"vodadu_length=%%~zF\"\r\n"
                   "@if not \"%vodadu_length%\"==\"3000000\" goto :stop\r\n"
                   "del part.0\r\n"
@@ -189,8 +189,8 @@ TEST_F(SplitFile, WritesTheJoinLineAndAppendbatchItsDeleteLines) {
 
 TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
     const struct {
-        const char* piecespath;
-        const char* sourcename;
+        const char* pieces_path;
+        const char* source_name;
         const char* batch;
         const char* content;
     } cases[] = {
@@ -205,44 +205,44 @@ TEST_F(SplitFile, NamesFilesSoThatTheInterpreterTakesThemLiterally) {
     };
     fs::create_directories("in");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sourcename);
-        const std::string source = std::string("in/") + c.sourcename;
-        writefile(source, randombytes(300));
-        split(source, c.piecespath, 150, 2, 300, state, {});
-        EXPECT_EQ(join_line_of(readfile(c.batch)), c.content);
+        SCOPED_TRACE(c.source_name);
+        const std::string source = std::string("in/") + c.source_name;
+        write_file(source, random_bytes(300));
+        split(source, c.pieces_path, 150, 2, 300, state, {});
+        EXPECT_EQ(join_line_of(read_file(c.batch)), c.content);
     }
-    const std::string joinonly = readfile("__a_b_______.bin.bat");
+    const std::string join_only = read_file("__a_b_______.bin.bat");
     appendbatch(state);
-    EXPECT_EQ(readfile("__a_b_______.bin.bat"),
-              joinonly +
+    EXPECT_EQ(read_file("__a_b_______.bin.bat"),
+              join_only +
                   "@for %%F in (\"%vodadu_into%__a_b_______.bin\") do @set "
                   "\"vodadu_length=%%~zF\"\r\n@if not \"%vodadu_length%\"==\"300\" goto :stop\r\n"
                   "del d_j_.0\r\ndel d_j_.1\r\nDEL \"__a_b_______.bin.bat\"\r\n");
 }
 
 TEST_F(SplitFile, KeepsTheFolderOfItsStartWhenTheCurrentFolderMoves) {
-    writefile("source.bin", randombytes(1000));
-    TempFolder elsewhere;
-    SplitReports reports;
+    write_file("source.bin", random_bytes(1000));
+    temp_folder elsewhere;
+    split_reports reports;
     reports.pump = [&elsewhere] { fs::current_path(elsewhere.path()); };
     split((folder / "source.bin").string(), "p", 500, 2, 1000, state, reports);
-    EXPECT_EQ(joinpieces(folder.path(), "p", 2), readfile(folder / "source.bin"));
+    EXPECT_EQ(join_pieces(folder.path(), "p", 2), read_file(folder / "source.bin"));
     EXPECT_TRUE(fs::exists(folder / "source.bin.bat"));
     appendbatch(state);
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
-    EXPECT_NE(readfile(folder / "source.bin.bat").find("del p.1"), std::string::npos);
+    EXPECT_NE(read_file(folder / "source.bin.bat").find("del p.1"), std::string::npos);
 }
 
 TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
-    writefile("source.bin", randombytes(4000, 1));
+    write_file("source.bin", random_bytes(4000, 1));
     split("source.bin", "p", 1000, 4, 4000, state, {});
-    const std::string oldlast = readfile("p.3");
-    const std::string smaller = randombytes(1500, 2);
-    writefile("source.bin", smaller);
+    const std::string old_last = read_file("p.3");
+    const std::string smaller = random_bytes(1500, 2);
+    write_file("source.bin", smaller);
     split("source.bin", "p", 750, 2, 1500, state, {});
-    EXPECT_EQ(joinpieces(".", "p", 2), smaller);
-    EXPECT_EQ(readfile("p.3"), oldlast);
-    EXPECT_EQ(join_line_of(readfile("source.bin.bat")),
+    EXPECT_EQ(join_pieces(".", "p", 2), smaller);
+    EXPECT_EQ(read_file("p.3"), old_last);
+    EXPECT_EQ(join_line_of(read_file("source.bin.bat")),
               "copy /b p.0 + p.1 \"%vodadu_into%source.bin.vodadu-join\" /y\r\n");
 }
 
@@ -250,17 +250,17 @@ TEST_F(SplitFile, ASecondRunReplacesItsPiecesAndLeavesHigherOnes) {
 // leave those as they were, so that a.bin.bat still joins exactly a.bin.
 class SplitAfterEarlierRun : public SplitFile {
 protected:
-    const std::string abytes = randombytes(3000, 1);
-    const std::string bbytes = randombytes(3000, 2);
-    std::string abatch, ascript;
+    const std::string a_bytes = random_bytes(3000, 1);
+    const std::string b_bytes = random_bytes(3000, 2);
+    std::string a_batch, a_script;
 
     void SetUp() override {
-        writefile("a.bin", abytes);
+        write_file("a.bin", a_bytes);
         split("a.bin", "p", 1000, 3, 3000, state, {});
         appendbatch(state);
-        abatch = readfile("a.bin.bat");
-        ascript = readfile("a.bin.sh");
-        writefile("b.bin", bbytes);
+        a_batch = read_file("a.bin.bat");
+        a_script = read_file("a.bin.sh");
+        write_file("b.bin", b_bytes);
         // Long unchanged, as most sources are: a rewrite cannot keep its time.
         fs::last_write_time("b.bin", fs::last_write_time("b.bin") - std::chrono::hours(1));
     }
@@ -268,40 +268,40 @@ protected:
     // Takes the failure of the later run; checks that it names the file and that the
     // earlier run's files (its join script a.bin.sh always among them) are as they were,
     // with nothing else written.
-    void expectearlierrunkept(const std::function<void()>& laterrun, const fs::path& named,
-                              const std::set<std::string>& files) {
+    void expect_earlier_run_kept(const std::function<void()>& later_run, const fs::path& named,
+                                 const std::set<std::string>& files) {
         try {
-            laterrun();
+            later_run();
             ADD_FAILURE() << "the run did not fail";
-        } catch (const SevereFailure& failure) {
+        } catch (const severe_failure& failure) {
             EXPECT_EQ(failure.file(), named.empty() ? folder.path() : folder / named.string())
                 << failure.what();
         }
-        EXPECT_TRUE(joinpieces(".", "p", 3) == abytes);
-        EXPECT_EQ(readfile("a.bin.bat"), abatch);
-        EXPECT_EQ(readfile("a.bin.sh"), ascript);
+        EXPECT_TRUE(join_pieces(".", "p", 3) == a_bytes);
+        EXPECT_EQ(read_file("a.bin.bat"), a_batch);
+        EXPECT_EQ(read_file("a.bin.sh"), a_script);
         std::set<std::string> kept = files;
         kept.insert("a.bin.sh");
-        EXPECT_EQ(filenames(), kept);
+        EXPECT_EQ(file_names(), kept);
     }
 };
 
 TEST_F(SplitAfterEarlierRun, StopsAtASevereFailureAndPlacesNothing) {
-    SplitReports reports = recorder();
+    split_reports reports = recorder();
     reports.pump = [this, pump = reports.pump] {
         pump();
         if (events.back() == "pump 2")
             fs::resize_file("b.bin", 2500);
     };
-    expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
-                         {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
+    expect_earlier_run_kept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
+                            {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
     EXPECT_EQ(state.partindex, 2);
     // Pieces of 1000 bytes are written from the source read whole at the start, so the source
     // found shorter fails the run after its last piece, before anything is placed.
     EXPECT_EQ(events,
               (std::vector<std::string>{"pump 0", "piece 1/3", "bar 1/3", "pump 1", "piece 2/3",
                                         "bar 2/3", "pump 2", "piece 3/3", "bar 3/3"}));
-    EXPECT_TRUE(state.batchtext.empty());
+    EXPECT_TRUE(state.batch_text.empty());
 }
 
 TEST_F(SplitAfterEarlierRun, ASourceThatChangesDuringTheRunIsSevere) {
@@ -311,17 +311,17 @@ TEST_F(SplitAfterEarlierRun, ASourceThatChangesDuringTheRunIsSevere) {
         std::function<void()> make;
         std::set<std::string> files;
     } cases[] = {
-        {"replaced by a rename",  [] { writefile("new", randombytes(3000, 3)); fs::rename("new", "b.bin"); }, {}},
-        {"rewritten in place",    [] { writefile("b.bin", randombytes(3000, 3)); },                       {}},
+        {"replaced by a rename",  [] { write_file("new", random_bytes(3000, 3)); fs::rename("new", "b.bin"); }, {}},
+        {"rewritten in place",    [] { write_file("b.bin", random_bytes(3000, 3)); },                       {}},
         {"grown",                 [] { std::ofstream("b.bin", std::ios::app) << 'x'; },                   {}},
         {"removed",               [] { fs::remove("b.bin"); },                                            {"a.bin", "a.bin.bat", "p.0", "p.1", "p.2"}},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
-        writefile("b.bin", bbytes);
+        write_file("b.bin", b_bytes);
         fs::last_write_time("b.bin", fs::last_write_time("b.bin") - std::chrono::hours(1));
-        SplitReports reports;
+        split_reports reports;
         int pumps = 0;
         // getfilename pumps once for "p"; the second pump comes after piece 0.
         reports.pump = [&] {
@@ -332,42 +332,42 @@ TEST_F(SplitAfterEarlierRun, ASourceThatChangesDuringTheRunIsSevere) {
             c.files.empty()
                 ? std::set<std::string>{"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"}
                 : c.files;
-        expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); }, "b.bin",
-                             files);
+        expect_earlier_run_kept([&] { split("b.bin", "p", 1000, 3, 3000, state, reports); },
+                                "b.bin", files);
     }
 }
 
 TEST_F(SplitAfterEarlierRun, ASourceChangedSinceItsLengthWasTakenIsSevere) {
-    expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 2999, state, {}); }, "b.bin",
-                         {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
+    expect_earlier_run_kept([&] { split("b.bin", "p", 1000, 3, 2999, state, {}); }, "b.bin",
+                            {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
 }
 
 TEST_F(SplitAfterEarlierRun, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
     // Another run holds the folder, as a second instance of the program would.
     const int other = ::open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    expectearlierrunkept([&] { split("b.bin", "p", 1000, 3, 3000, state, {}); }, "",
-                         {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
+    expect_earlier_run_kept([&] { split("b.bin", "p", 1000, 3, 3000, state, {}); }, "",
+                            {"a.bin", "a.bin.bat", "b.bin", "p.0", "p.1", "p.2"});
     ::close(other);
     split("b.bin", "p", 1000, 3, 3000, state, {});
-    EXPECT_TRUE(joinpieces(".", "p", 3) == bbytes);
+    EXPECT_TRUE(join_pieces(".", "p", 3) == b_bytes);
 }
 
 TEST_F(SplitFile, LeavesAnEndedRunsOldFilesAloneWhenItsRecordCannotBeRead) {
     // A record cut short (the disk lost it) beside an old file moved aside: where that file
     // belongs is unknown, so the run stops before writing and the scratch folder stays.
-    writefile("source.bin", randombytes(3000));
+    write_file("source.bin", random_bytes(3000));
     fs::create_directory("vodadu-abc123.tmp");
-    writefile("vodadu-abc123.tmp/record", "vodadu scratch record\nP\np.0\n");
-    writefile("vodadu-abc123.tmp/o0", "old piece");
+    write_file("vodadu-abc123.tmp/record", "vodadu scratch record\nP\np.0\n");
+    write_file("vodadu-abc123.tmp/o0", "old piece");
     try {
         split("source.bin", "p", 1000, 3, 3000, state, {});
         ADD_FAILURE() << "the run went on";
-    } catch (const SevereFailure& failure) {
+    } catch (const severe_failure& failure) {
         EXPECT_EQ(failure.file(), folder / "vodadu-abc123.tmp");
     }
-    EXPECT_EQ(readfile("vodadu-abc123.tmp/o0"), "old piece");
-    EXPECT_EQ(filenames(), (std::set<std::string>{"source.bin", "vodadu-abc123.tmp"}));
+    EXPECT_EQ(read_file("vodadu-abc123.tmp/o0"), "old piece");
+    EXPECT_EQ(file_names(), (std::set<std::string>{"source.bin", "vodadu-abc123.tmp"}));
     // Without the old file, what is left of the ended run goes.
     fs::remove("vodadu-abc123.tmp/o0");
     split("source.bin", "p", 1000, 3, 3000, state, {});
@@ -375,8 +375,8 @@ TEST_F(SplitFile, LeavesAnEndedRunsOldFilesAloneWhenItsRecordCannotBeRead) {
 }
 
 TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
-    writefile("source.bin", randombytes(3000));
-    writefile("elsewhere", "keep");
+    write_file("source.bin", random_bytes(3000));
+    write_file("elsewhere", "keep");
     // clang-format off
     const struct {
         const char* kind;
@@ -395,45 +395,45 @@ TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
         try {
             split("source.bin", "p", 1000, 3, 3000, state, {});
             ADD_FAILURE() << "the run did not fail";
-        } catch (const SevereFailure& failure) {
+        } catch (const severe_failure& failure) {
             EXPECT_EQ(failure.file(), folder / "p.1");
             EXPECT_EQ(failure.reason(), c.reason);
         }
-        EXPECT_EQ(filenames(), (std::set<std::string>{"elsewhere", "p.1", "source.bin"}));
-        EXPECT_EQ(readfile("elsewhere"), "keep");
+        EXPECT_EQ(file_names(), (std::set<std::string>{"elsewhere", "p.1", "source.bin"}));
+        EXPECT_EQ(read_file("elsewhere"), "keep");
         fs::remove("p.1");
     }
 }
 
 TEST_F(SplitFile, AppendbatchThatFailsLeavesTheOneLineBatchWhole) {
-    writefile("source.bin", randombytes(3000));
+    write_file("source.bin", random_bytes(3000));
     split("source.bin", "p", 1000, 3, 3000, state, {});
-    const std::string oneline = readfile("source.bin.bat");
-    const std::string script = readfile("source.bin.sh");
+    const std::string one_line = read_file("source.bin.bat");
+    const std::string script = read_file("source.bin.sh");
     // A file-size limit between the one line and the whole batch file, as a full disk.
     struct rlimit limit {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto oldxfsz = std::signal(SIGXFSZ, SIG_IGN);
+    const auto old_xfsz = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = limit;
-    small.rlim_cur = oneline.size() + 20;
+    small.rlim_cur = one_line.size() + 20;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     try {
         appendbatch(state);
         ADD_FAILURE() << "appendbatch did not fail";
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), folder / "source.bin.bat");
     }
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, oldxfsz);
-    EXPECT_EQ(readfile("source.bin.bat"), oneline);
-    EXPECT_EQ(readfile("source.bin.sh"), script);
-    EXPECT_EQ(filenames(), (std::set<std::string>{"p.0", "p.1", "p.2", "source.bin",
-                                                  "source.bin.bat", "source.bin.sh"}));
+    std::signal(SIGXFSZ, old_xfsz);
+    EXPECT_EQ(read_file("source.bin.bat"), one_line);
+    EXPECT_EQ(read_file("source.bin.sh"), script);
+    EXPECT_EQ(file_names(), (std::set<std::string>{"p.0", "p.1", "p.2", "source.bin",
+                                                   "source.bin.bat", "source.bin.sh"}));
 }
 
 TEST_F(SplitFile, TreatsASourceShorterThanPlannedAsSevere) {
-    writefile("source.bin", randombytes(2500));
-    EXPECT_THROW(split("source.bin", "p", 1000, 3, 3000, state, {}), SevereFailure);
+    write_file("source.bin", random_bytes(2500));
+    EXPECT_THROW(split("source.bin", "p", 1000, 3, 3000, state, {}), severe_failure);
     EXPECT_FALSE(fs::exists("source.bin.bat"));
 }
 
@@ -445,14 +445,14 @@ TEST_F(SplitFile, AppendbatchFailsNamingTheBatchFile) {
     try {
         appendbatch(state);
         FAIL() << "appendbatch did not fail";
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), folder / "gone" / "x.bat");
     }
 }
 
 TEST_F(SplitFile, AppendbatchNeverWritesThroughALinkToTheSource) {
-    const std::string bytes = randombytes(3000);
-    writefile("source.bin", bytes);
+    const std::string bytes = random_bytes(3000);
+    write_file("source.bin", bytes);
     split("source.bin", "p", 1000, 3, 3000, state, {});
     // The batch file is replaced by a link to the source before the delete question.
     fs::remove("source.bin.bat");
@@ -460,10 +460,10 @@ TEST_F(SplitFile, AppendbatchNeverWritesThroughALinkToTheSource) {
     try {
         appendbatch(state);
         FAIL() << "appendbatch wrote through a link to the source";
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), folder / "source.bin.bat");
     }
-    EXPECT_EQ(readfile("source.bin"), bytes);
+    EXPECT_EQ(read_file("source.bin"), bytes);
 }
 
 TEST(GetFileName, TakesTheLastComponentAndPumpsPerCharacter) {
@@ -483,7 +483,7 @@ TEST(GetFileName, TakesTheLastComponentAndPumpsPerCharacter) {
         {"a<b>c:d\"e|f?g*h~", "a_b_c_d_e_f_g_h~", 16},
     };
     for (const auto& c : cases) {
-        SplitState state;
+        split_state state;
         state.basename = "old";
         int pumps = 0;
         getfilename(c.path, state, [&pumps] { ++pumps; });

@@ -51,12 +51,12 @@ class NearlyFull : public ::testing::TestWithParam<medium_kind> {};
 TEST_P(NearlyFull, IsRefusedOrCompletesOrLeavesTheFolderAsItWas) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
-    const TempFolder local;
-    const std::string bytes = randombytes(40 * 5120, 5);
-    writefile(local / "source.bin", bytes);
+    const temp_folder local;
+    const std::string bytes = random_bytes(40 * 5120, 5);
+    write_file(local / "source.bin", bytes);
     const mounted_image stick(GetParam(), 16);
     const fs::path folder = stick.folder();
-    const CurrentFolder here(folder);
+    const scoped_current_folder here(folder);
     const std::int64_t unit = free_space_of(folder).second;
     // 40 pieces of 5 KB, each in whole units; the run's other files and names come on top:
     // the batch file and the script, each twice, with a check of every piece, and the
@@ -67,29 +67,29 @@ TEST_P(NearlyFull, IsRefusedOrCompletesOrLeavesTheFolderAsItWas) {
     for (std::int64_t above = 16 * unit; above <= 64 * unit; above += unit) {
         for (const std::string& name : names_in(folder))
             fs::remove_all(folder / name);
-        writefile(folder / "filler", "");
+        write_file(folder / "filler", "");
         fill_until_free(folder / "filler", pieces + above);
         const std::set<std::string> before = names_in(folder);
-        SplitState state;
-        const SplitSettings settings{SplitMode::size, "5", "", (local / "source.bin").string(),
-                                     "part"};
-        const PlanOutcome outcome = makeplan(settings, state);
+        split_state state;
+        const split_settings settings{split_mode::size, "5", "", (local / "source.bin").string(),
+                                      "part"};
+        const plan_outcome outcome = makeplan(settings, state);
         if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
             EXPECT_EQ(refusal->number, 16) << refusal->message;
             ++refused;
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+        ASSERT_TRUE(std::holds_alternative<split_plan>(outcome));
         try {
-            splitfile(settings.sourcepath, "part", std::get<SplitPlan>(outcome), fs::current_path(),
-                      state, {});
-        } catch (const FileFailure& failure) {
+            splitfile(settings.source_path, "part", std::get<split_plan>(outcome),
+                      fs::current_path(), state, {});
+        } catch (const file_failure& failure) {
             EXPECT_EQ(names_in(folder), before) << above << " bytes above: " << failure.what();
             continue;
         }
         // The run was let through, so its delete lines must fit too.
         EXPECT_NO_THROW(appendbatch(state)) << above << " bytes above the pieces";
-        EXPECT_EQ(joinpieces(folder, "part", 40), bytes);
+        EXPECT_EQ(join_pieces(folder, "part", 40), bytes);
         EXPECT_TRUE(fs::exists(folder / "source.bin.bat") && fs::exists(folder / "source.bin.sh"))
             << above << " bytes above the pieces";
         ++done;

@@ -18,14 +18,15 @@ namespace {
 
 // Takes the source, the size text and the state to fill; plans and runs a split into the
 // current folder as the window does. Gives the refusal's number, 0 when the plan was taken.
-int split_here(const fs::path& source, const std::string& sizetext, SplitState& state) {
-    const SplitSettings settings{SplitMode::size, sizetext, "", source.string(), "part"};
-    const PlanOutcome outcome = makeplan(settings, state);
+int split_here(const fs::path& source, const std::string& size_text, split_state& state) {
+    const split_settings settings{split_mode::size, size_text, "", source.string(), "part"};
+    const plan_outcome outcome = makeplan(settings, state);
     if (const auto* refused = std::get_if<Refusal>(&outcome))
         return refused->number;
-    if (std::get_if<PlanFailure>(&outcome))
+    if (std::get_if<plan_failure>(&outcome))
         return -1;
-    splitfile(source.string(), "part", std::get<SplitPlan>(outcome), fs::current_path(), state, {});
+    splitfile(source.string(), "part", std::get<split_plan>(outcome), fs::current_path(), state,
+              {});
     return 0;
 }
 
@@ -38,41 +39,41 @@ TEST_P(OntoMedium, SplitsExactlyAndJoinsBack) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
     const medium_kind kind = GetParam();
-    const TempFolder local;
-    const std::string bytes = randombytes(300000, 7);
-    writefile(local / "source.bin", bytes);
+    const temp_folder local;
+    const std::string bytes = random_bytes(300000, 7);
+    write_file(local / "source.bin", bytes);
     const mounted_image medium(kind, kind == medium_kind::fat32 ? 64 : 16);
     const fs::path stick = medium.folder();
-    const CurrentFolder here(stick);
+    const scoped_current_folder here(stick);
 
-    SplitState state;
+    split_state state;
     ASSERT_EQ(split_here(local / "source.bin", "64", state), 0);
     const std::set<std::string> outputs{"part.0", "part.1",         "part.2",       "part.3",
                                         "part.4", "source.bin.bat", "source.bin.sh"};
     EXPECT_EQ(names_in(stick), outputs);
-    EXPECT_EQ(joinpieces(stick, "part", 5), bytes);
+    EXPECT_EQ(join_pieces(stick, "part", 5), bytes);
     if (kind == medium_kind::ext4) {
         EXPECT_NE(fs::status(stick / "source.bin.sh").permissions() & fs::perms::owner_exec,
                   fs::perms::none);
     }
 
-    const std::string in_stick = "cd " + shellword(stick.string()) + " && ";
-    const ShellRun sh = runshell(in_stick + "dash source.bin.sh 2>&1");
-    EXPECT_EQ(sh.exitcode, 0) << sh.output;
-    EXPECT_EQ(readfile(stick / "source.bin"), bytes);
+    const std::string in_stick = "cd " + shell_word(stick.string()) + " && ";
+    const shell_run sh = run_shell(in_stick + "dash source.bin.sh 2>&1");
+    EXPECT_EQ(sh.exit_code, 0) << sh.output;
+    EXPECT_EQ(read_file(stick / "source.bin"), bytes);
     fs::remove(stick / "source.bin");
 
     if (kind != medium_kind::fat32) {
-        const BatchRun bat = runbatch(stick, "source.bin.bat");
-        EXPECT_EQ(bat.exitcode, 0) << bat.output;
-        EXPECT_EQ(readfile(stick / "source.bin"), bytes);
+        const batch_run bat = run_batch(stick, "source.bin.bat");
+        EXPECT_EQ(bat.exit_code, 0) << bat.output;
+        EXPECT_EQ(read_file(stick / "source.bin"), bytes);
         fs::remove(stick / "source.bin");
     }
 
     appendbatch(state);
-    const ShellRun deleting = runshell(in_stick + "dash source.bin.sh 2>&1");
-    EXPECT_EQ(deleting.exitcode, 0) << deleting.output;
-    EXPECT_EQ(readfile(stick / "source.bin"), bytes);
+    const shell_run deleting = run_shell(in_stick + "dash source.bin.sh 2>&1");
+    EXPECT_EQ(deleting.exit_code, 0) << deleting.output;
+    EXPECT_EQ(read_file(stick / "source.bin"), bytes);
     EXPECT_EQ(names_in(stick), (std::set<std::string>{"source.bin", "source.bin.bat"}));
 }
 

@@ -63,19 +63,19 @@ bool fuse_is_available() {
 }
 
 void run_or_throw(const std::string& command) {
-    const ShellRun run = runshell("(" + command + ") >/dev/null 2>&1");
-    if (run.exitcode != 0)
+    const shell_run run = run_shell("(" + command + ") >/dev/null 2>&1");
+    if (run.exit_code != 0)
         throw std::runtime_error("'" + command + "' failed with status " +
-                                 std::to_string(run.exitcode));
+                                 std::to_string(run.exit_code));
 }
 
 mounted_image::mounted_image(medium_kind kind, int mebibytes, const std::string& format_options)
-    : image_(work_ / "image"), mountpoint_(work_ / "mount") {
-    fs::create_directory(mountpoint_);
-    const std::string image = shellword(image_.string());
+    : image_(work_ / "image"), mount_point_(work_ / "mount") {
+    fs::create_directory(mount_point_);
+    const std::string image = shell_word(image_.string());
     // What mkfs takes: its options, then the image.
     const std::string format = format_options + " " + image;
-    const std::string at = shellword(mountpoint_.string());
+    const std::string at = shell_word(mount_point_.string());
     run_or_throw("truncate -s " + std::to_string(mebibytes) + "M " + image);
     switch (kind) {
     case medium_kind::fat32:
@@ -85,8 +85,8 @@ mounted_image::mounted_image(medium_kind kind, int mebibytes, const std::string&
     case medium_kind::exfat: {
         run_or_throw("mkfs.exfat " + format);
         // Run by root, exfat-fuse mounts a block device only.
-        const ShellRun attached = runshell("losetup -f --show " + image);
-        if (attached.exitcode != 0 || attached.output.size() < 2)
+        const shell_run attached = run_shell("losetup -f --show " + image);
+        if (attached.exit_code != 0 || attached.output.size() < 2)
             throw std::runtime_error("cannot attach " + image_.string() + " to a loop device");
         loop_device_ = attached.output.substr(0, attached.output.find('\n'));
         mount("mount.exfat-fuse " + loop_device_ + " " + at);
@@ -110,7 +110,7 @@ void mounted_image::mount_share() {
     const fs::path share = work_ / "share", config = work_ / "sshd_config";
     fs::create_directory(share);
     const std::string keys =
-        shellword((work_ / "hostkey").string()) + " " + shellword((work_ / "userkey").string());
+        shell_word((work_ / "hostkey").string()) + " " + shell_word((work_ / "userkey").string());
     run_or_throw("for key in " + keys + "; do ssh-keygen -q -t ed25519 -N '' -f \"$key\"; done");
     fs::copy_file(work_ / "userkey.pub", work_ / "authorized_keys");
     const int port = free_local_port();
@@ -120,7 +120,7 @@ void mounted_image::mount_share() {
                           << "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\n"
                           << "PidFile " << (work_ / "sshd.pid").string() << "\n"
                           << "Subsystem sftp internal-sftp\n";
-    run_or_throw("mkdir -p /run/sshd && /usr/sbin/sshd -f " + shellword(config.string()));
+    run_or_throw("mkdir -p /run/sshd && /usr/sbin/sshd -f " + shell_word(config.string()));
     for (int wait = 0; wait < 50 && server_pid_ == 0; ++wait) {
         std::ifstream(work_ / "sshd.pid") >> server_pid_;
         if (server_pid_ == 0)
@@ -128,23 +128,24 @@ void mounted_image::mount_share() {
     }
     if (server_pid_ == 0)
         throw std::runtime_error("sshd wrote no process id");
-    mount("sshfs -o IdentityFile=" + shellword((work_ / "userkey").string()) +
+    mount("sshfs -o IdentityFile=" + shell_word((work_ / "userkey").string()) +
           ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,port=" + std::to_string(port) +
-          " root@127.0.0.1:" + shellword(share.string()) + " " + shellword(mountpoint_.string()));
+          " root@127.0.0.1:" + shell_word(share.string()) + " " +
+          shell_word(mount_point_.string()));
 }
 
 mounted_image::mounted_image(read_only_kind kind, const fs::path& contents)
-    : image_(work_ / "image"), mountpoint_(work_ / "mount") {
-    fs::create_directory(mountpoint_);
-    const std::string from = shellword(contents.string());
-    const std::string at = shellword(mountpoint_.string());
+    : image_(work_ / "image"), mount_point_(work_ / "mount") {
+    fs::create_directory(mount_point_);
+    const std::string from = shell_word(contents.string());
+    const std::string at = shell_word(mount_point_.string());
     if (kind == read_only_kind::bind) {
         mount("mount --bind " + from + " " + at);
         run_or_throw("mount -o remount,bind,ro " + at);
         return;
     }
-    run_or_throw("mksquashfs " + from + " " + shellword(image_.string()) + " -noappend -quiet");
-    mount("squashfuse " + shellword(image_.string()) + " " + at);
+    run_or_throw("mksquashfs " + from + " " + shell_word(image_.string()) + " -noappend -quiet");
+    mount("squashfuse " + shell_word(image_.string()) + " " + at);
 }
 
 void mounted_image::mount(const std::string& command) {
@@ -156,21 +157,21 @@ mounted_image::~mounted_image() {
     try {
         unmount();
     } catch (const std::exception&) {
-        // A shell that cannot be started leaves the mount; TempFolder then empties it.
+        // A shell that cannot be started leaves the mount; temp_folder then empties it.
     }
 }
 
 void mounted_image::unmount() {
-    const std::string at = shellword(mountpoint_.string());
+    const std::string at = shell_word(mount_point_.string());
     // A FUSE driver may still be busy for a moment after the last file closed.
-    if (mounted_ && runshell("umount " + at + " 2>/dev/null").exitcode != 0) {
+    if (mounted_ && run_shell("umount " + at + " 2>/dev/null").exit_code != 0) {
         ::usleep(200000);
-        if (runshell("umount " + at + " 2>/dev/null").exitcode != 0)
-            runshell("umount -l " + at + " 2>/dev/null");
+        if (run_shell("umount " + at + " 2>/dev/null").exit_code != 0)
+            run_shell("umount -l " + at + " 2>/dev/null");
     }
     mounted_ = false;
     if (!loop_device_.empty())
-        runshell("losetup -d " + loop_device_ + " 2>/dev/null");
+        run_shell("losetup -d " + loop_device_ + " 2>/dev/null");
     loop_device_.clear();
     if (server_pid_ > 0)
         ::kill(server_pid_, SIGTERM);

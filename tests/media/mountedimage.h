@@ -44,15 +44,15 @@ public:
     mounted_image& operator=(const mounted_image&) = delete;
     ~mounted_image();
 
-    const std::filesystem::path& folder() const { return mountpoint_; }
+    const std::filesystem::path& folder() const { return mount_point_; }
 
 private:
     void mount(const std::string& command);
     void unmount();
     void mount_share();
 
-    TempFolder work_;
-    std::filesystem::path image_, mountpoint_;
+    temp_folder work_;
+    std::filesystem::path image_, mount_point_;
     std::string loop_device_;
     int server_pid_ = 0;
     bool mounted_ = false;

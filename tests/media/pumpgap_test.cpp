@@ -27,20 +27,20 @@ TEST_P(OntoSlowMedium, ManySmallPiecesKeepTheWindowPumped) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
     const medium_kind kind = GetParam();
-    const TempFolder local;
-    const std::string bytes = randombytes(20000, 5);
-    writefile(local / "source.bin", bytes);
+    const temp_folder local;
+    const std::string bytes = random_bytes(20000, 5);
+    write_file(local / "source.bin", bytes);
     const mounted_image medium(kind, 16);
-    const CurrentFolder here(medium.folder());
+    const scoped_current_folder here(medium.folder());
 
-    const SplitSettings settings{SplitMode::number, "", "200", (local / "source.bin").string(),
-                                 "part"};
-    SplitState planned;
-    const PlanOutcome outcome = makeplan(settings, planned);
-    ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
-    const auto split = [&](const SplitReports& reports) {
-        SplitState state = planned;
-        splitfile(settings.sourcepath, settings.piecespath, std::get<SplitPlan>(outcome),
+    const split_settings settings{split_mode::number, "", "200", (local / "source.bin").string(),
+                                  "part"};
+    split_state planned;
+    const plan_outcome outcome = makeplan(settings, planned);
+    ASSERT_TRUE(std::holds_alternative<split_plan>(outcome));
+    const auto split = [&](const split_reports& reports) {
+        split_state state = planned;
+        splitfile(settings.source_path, settings.pieces_path, std::get<split_plan>(outcome),
                   medium.folder(), state, reports);
     };
     split({});
@@ -49,7 +49,7 @@ TEST_P(OntoSlowMedium, ManySmallPiecesKeepTheWindowPumped) {
     const auto gap = best_longest_pump_gap(split, 50ms);
     EXPECT_LT(gap, 50ms) << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()
                          << " ms without a pump";
-    EXPECT_EQ(joinpieces(medium.folder(), "part", 200), bytes);
+    EXPECT_EQ(join_pieces(medium.folder(), "part", 200), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, OntoSlowMedium,

@@ -14,17 +14,17 @@ namespace {
 
 // Takes the settings; plans them in the current folder and gives the refusal, or a refusal
 // numbered 0 when the plan was accepted (-1 when it failed).
-Refusal plan_here(const SplitSettings& settings) {
-    SplitState state;
-    const PlanOutcome outcome = makeplan(settings, state);
+Refusal plan_here(const split_settings& settings) {
+    split_state state;
+    const plan_outcome outcome = makeplan(settings, state);
     if (const auto* refused = std::get_if<Refusal>(&outcome))
         return *refused;
-    return Refusal{std::get_if<SplitPlan>(&outcome) ? 0 : -1, "", {}, {}, {}};
+    return Refusal{std::get_if<split_plan>(&outcome) ? 0 : -1, "", {}, {}, {}};
 }
 
 struct fat_case {
     const char* name;
-    SplitMode mode;
+    split_mode mode;
     const char* text;
     std::int64_t source_length;
     int refusal; // 0: accepted
@@ -38,18 +38,19 @@ TEST_P(OntoFat, RefusesAPieceOf4GiBOrMore) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
     const fat_case& c = GetParam();
-    const TempFolder local;
-    writefile(local / "big.iso", "");
+    const temp_folder local;
+    write_file(local / "big.iso", "");
     fs::resize_file(local / "big.iso", static_cast<std::uintmax_t>(c.source_length));
     const mounted_image stick(medium_kind::fat32, 64);
-    const CurrentFolder here(stick.folder());
+    const scoped_current_folder here(stick.folder());
 
-    const SplitSettings settings{c.mode, c.text, c.text, (local / "big.iso").string(), "part"};
+    const split_settings settings{c.mode, c.text, c.text, (local / "big.iso").string(), "part"};
     const Refusal refused = plan_here(settings);
     EXPECT_EQ(refused.number, c.refusal) << refused.message;
     if (c.refusal == 17) {
-        const SplitInput box = c.mode == SplitMode::size ? SplitInput::size : SplitInput::number;
-        EXPECT_EQ(refused.marked, std::vector<SplitInput>{box});
+        const split_input box =
+            c.mode == split_mode::size ? split_input::size : split_input::number;
+        EXPECT_EQ(refused.marked, std::vector<split_input>{box});
         EXPECT_EQ(refused.focus, box);
         EXPECT_NE(refused.message.find("4 GB"), std::string::npos) << refused.message;
     }
@@ -60,10 +61,10 @@ constexpr std::int64_t gib4 = std::int64_t{1} << 32;
 
 INSTANTIATE_TEST_SUITE_P(
     Limit, OntoFat,
-    ::testing::Values(fat_case{"PresetIsAccepted", SplitMode::size, "4194303", gib4 + 4096, 0},
-                      fat_case{"FourGiBPiece", SplitMode::size, "4194304", gib4 + 4096, 17},
-                      fat_case{"TwoHalvesJustBelow", SplitMode::number, "2", 2 * gib4 - 2, 0},
-                      fat_case{"TwoHalvesOfFourGiB", SplitMode::number, "2", 2 * gib4, 17}),
+    ::testing::Values(fat_case{"PresetIsAccepted", split_mode::size, "4194303", gib4 + 4096, 0},
+                      fat_case{"FourGiBPiece", split_mode::size, "4194304", gib4 + 4096, 17},
+                      fat_case{"TwoHalvesJustBelow", split_mode::number, "2", 2 * gib4 - 2, 0},
+                      fat_case{"TwoHalvesOfFourGiB", split_mode::number, "2", 2 * gib4, 17}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FromReadOnly : public ::testing::TestWithParam<read_only_kind> {};
@@ -72,17 +73,18 @@ class FromReadOnly : public ::testing::TestWithParam<read_only_kind> {};
 TEST_P(FromReadOnly, RefusesTheFolderAsUnwritable) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
-    const TempFolder contents;
-    writefile(contents / "source.bin", randombytes(5000));
+    const temp_folder contents;
+    write_file(contents / "source.bin", random_bytes(5000));
     const mounted_image disc(GetParam(), contents.path());
-    const CurrentFolder here(disc.folder());
+    const scoped_current_folder here(disc.folder());
 
-    const SplitSettings settings{SplitMode::size, "1", "", (disc.folder() / "source.bin").string(),
-                                 (disc.folder() / "part").string()};
+    const split_settings settings{split_mode::size, "1", "",
+                                  (disc.folder() / "source.bin").string(),
+                                  (disc.folder() / "part").string()};
     const Refusal refused = plan_here(settings);
     EXPECT_EQ(refused.number, 18) << refused.message;
     EXPECT_NE(refused.message.find("cannot be written"), std::string::npos) << refused.message;
-    EXPECT_EQ(refused.marked, std::vector<SplitInput>{SplitInput::pieces});
+    EXPECT_EQ(refused.marked, std::vector<split_input>{split_input::pieces});
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, FromReadOnly,

@@ -40,9 +40,9 @@ TEST_P(DeclinedCopy, TakesTheNextWayOnceAndStaysExact) {
     const declined_case& c = GetParam();
     if (c.onto_image && !fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no image is mounted here";
-    const TempFolder local;
-    const std::string bytes = randombytes(300000, 3);
-    writefile(local / "source.bin", bytes);
+    const temp_folder local;
+    const std::string bytes = random_bytes(300000, 3);
+    write_file(local / "source.bin", bytes);
     std::optional<mounted_image> image;
     if (c.onto_image)
         image.emplace(medium_kind::ext4, 16);
@@ -51,16 +51,16 @@ TEST_P(DeclinedCopy, TakesTheNextWayOnceAndStaysExact) {
     // LeakSanitizer cannot work under ptrace, so a sanitizer build's run leaves it off.
     std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
                           "strace -f -qq -e trace=copy_file_range,splice -o " +
-                          shellword((local / "trace").string()) + " ";
+                          shell_word((local / "trace").string()) + " ";
     if (c.refused)
         command +=
-            shellword(VODADU_REFUSECALLS) + " " + std::to_string(EPERM) + " " + c.refused + " ";
-    command += shellword(VODADU_SPLITDRIVER) + " " + shellword(folder.string()) + " size 64 " +
-               shellword((local / "source.bin").string()) + " piece";
-    const ShellRun run = runshell(command + " 2>&1");
-    ASSERT_EQ(run.exitcode, 0) << run.output;
-    EXPECT_EQ(joinpieces(folder, "piece", 5), bytes);
-    const std::string trace = readfile(local / "trace");
+            shell_word(VODADU_REFUSECALLS) + " " + std::to_string(EPERM) + " " + c.refused + " ";
+    command += shell_word(VODADU_SPLITDRIVER) + " " + shell_word(folder.string()) + " size 64 " +
+               shell_word((local / "source.bin").string()) + " piece";
+    const shell_run run = run_shell(command + " 2>&1");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(join_pieces(folder, "piece", 5), bytes);
+    const std::string trace = read_file(local / "trace");
     EXPECT_EQ(calls_in(trace, "copy_file_range"), 1) << trace;
     if (c.splices_exactly)
         EXPECT_EQ(calls_in(trace, "splice"), c.splices_at_least) << trace;
@@ -79,15 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
 // (fusefat's ENOSYS is met on a real mount in the media table).
 TEST(RefusedModeChange, LeavesTheScriptsModeAndSplitsExactly) {
     for (const int refusal : {EPERM, EOPNOTSUPP}) {
-        const TempFolder local;
-        const std::string bytes = randombytes(200000, 4);
-        writefile(local / "source.bin", bytes);
-        const ShellRun run = runshell(
-            "umask 022 && " + shellword(VODADU_REFUSECALLS) + " " + std::to_string(refusal) +
-            " chmod " + shellword(VODADU_SPLITDRIVER) + " " + shellword(local.path().string()) +
-            " size 64 " + shellword((local / "source.bin").string()) + " piece 2>&1");
-        ASSERT_EQ(run.exitcode, 0) << refusal << ": " << run.output;
-        EXPECT_EQ(joinpieces(local.path(), "piece", 4), bytes);
+        const temp_folder local;
+        const std::string bytes = random_bytes(200000, 4);
+        write_file(local / "source.bin", bytes);
+        const shell_run run = run_shell(
+            "umask 022 && " + shell_word(VODADU_REFUSECALLS) + " " + std::to_string(refusal) +
+            " chmod " + shell_word(VODADU_SPLITDRIVER) + " " + shell_word(local.path().string()) +
+            " size 64 " + shell_word((local / "source.bin").string()) + " piece 2>&1");
+        ASSERT_EQ(run.exit_code, 0) << refusal << ": " << run.output;
+        EXPECT_EQ(join_pieces(local.path(), "piece", 4), bytes);
         struct stat script {};
         ASSERT_EQ(::stat((local / "source.bin.sh").c_str(), &script), 0);
         EXPECT_EQ(script.st_mode & 0777, 0644u) << refusal;

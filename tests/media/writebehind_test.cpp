@@ -19,19 +19,19 @@ namespace {
 std::map<std::string, std::string> contents_of(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     for (const std::string& name : names_in(folder))
-        contents[name] = readfile(folder / name);
+        contents[name] = read_file(folder / name);
     return contents;
 }
 
 // Takes the source and the reports; plans and runs a split of it in 1400 KB pieces named
 // "part" into the current folder.
-void split_here(const fs::path& source, const SplitReports& reports) {
-    const SplitSettings settings{SplitMode::size, "1400", "", source.string(), "part"};
-    SplitState state;
-    const PlanOutcome outcome = makeplan(settings, state);
-    ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
-    splitfile(settings.sourcepath, "part", std::get<SplitPlan>(outcome), fs::current_path(), state,
-              reports);
+void split_here(const fs::path& source, const split_reports& reports) {
+    const split_settings settings{split_mode::size, "1400", "", source.string(), "part"};
+    split_state state;
+    const plan_outcome outcome = makeplan(settings, state);
+    ASSERT_TRUE(std::holds_alternative<split_plan>(outcome));
+    splitfile(settings.source_path, "part", std::get<split_plan>(outcome), fs::current_path(),
+              state, reports);
 }
 
 class WrittenBehind : public ::testing::TestWithParam<medium_kind> {};
@@ -42,28 +42,28 @@ class WrittenBehind : public ::testing::TestWithParam<medium_kind> {};
 TEST_P(WrittenBehind, ReplacesEarlierPiecesExactlyOrLeavesThemAsTheyWere) {
     if (!fuse_is_available())
         GTEST_SKIP() << "/dev/fuse is absent: no FUSE file system can be mounted";
-    const TempFolder local;
-    const std::string earlier = randombytes(3 << 20, 3), later = randombytes(9 << 20, 4);
-    writefile(local / "a.bin", earlier);
-    writefile(local / "b.bin", later);
+    const temp_folder local;
+    const std::string earlier = random_bytes(3 << 20, 3), later = random_bytes(9 << 20, 4);
+    write_file(local / "a.bin", earlier);
+    write_file(local / "b.bin", later);
     const mounted_image medium(GetParam(), 48);
     const fs::path folder = medium.folder();
-    const CurrentFolder here(folder);
+    const scoped_current_folder here(folder);
     split_here(local / "a.bin", {});
-    ASSERT_EQ(joinpieces(folder, "part", 3), earlier);
+    ASSERT_EQ(join_pieces(folder, "part", 3), earlier);
     const auto before = contents_of(folder);
 
-    SplitReports shrinking;
+    split_reports shrinking;
     shrinking.piece = [&](int k, int) {
         if (k == 6)
             fs::resize_file(local / "b.bin", 1 << 20);
     };
-    EXPECT_THROW(split_here(local / "b.bin", shrinking), FileFailure);
+    EXPECT_THROW(split_here(local / "b.bin", shrinking), file_failure);
     EXPECT_EQ(contents_of(folder), before);
 
-    writefile(local / "b.bin", later);
+    write_file(local / "b.bin", later);
     split_here(local / "b.bin", {});
-    EXPECT_EQ(joinpieces(folder, "part", 7), later);
+    EXPECT_EQ(join_pieces(folder, "part", 7), later);
     EXPECT_FALSE(fs::exists(folder / "part.7"));
 }
 

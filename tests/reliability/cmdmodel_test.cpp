@@ -8,7 +8,7 @@
 namespace {
 
 TEST(CopyWords, ReadsQuotesPercentAndPlusAsTheInterpreterDoes) {
-    using Words = std::vector<CopyWord>;
+    using Words = std::vector<copy_word>;
     const struct {
         const char* line;
         Words words;
@@ -20,7 +20,7 @@ TEST(CopyWords, ReadsQuotesPercentAndPlusAsTheInterpreterDoes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto words = copywords(c.line);
+        const auto words = copy_words(c.line);
         ASSERT_TRUE(words.has_value());
         EXPECT_EQ(*words, c.words);
     }
@@ -34,7 +34,7 @@ TEST(CopyWords, RefusesLinesThatCouldDoMoreThanCopy) {
         "copy a\x7F b",    "copy \"x\"&echo\" b", "copy a\tb c",
     };
     for (const char* line : lines)
-        EXPECT_FALSE(copywords(line).has_value()) << line;
+        EXPECT_FALSE(copy_words(line).has_value()) << line;
 }
 
 TEST(ExistStopLine, ReadsTheNameTestedAndTheTextEchoed) {

@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Exit statuses of the split driver.
-constexpr int done = 0, refused = 2, failed = 3, severe = 4, appendfailed = 5;
+constexpr int done = 0, refused = 2, failed = 3, severe = 4, append_failed = 5;
 
 // What one run of the split driver gave back.
-struct DriverRun {
-    int exitcode = -1;
+struct driver_run {
+    int exit_code = -1;
     int signal = 0;
     std::string outcome;         // the driver's first line
     std::set<std::string> files; // the run folder's files afterwards
@@ -41,8 +41,8 @@ struct DriverRun {
 };
 
 // Takes the driver's output and how it ended; gives its outcome and the files it listed.
-DriverRun readdriver(const ShellRun& shell) {
-    DriverRun run{shell.exitcode, shell.signal, "", {}, shell.output};
+driver_run read_driver(const shell_run& shell) {
+    driver_run run{shell.exit_code, shell.signal, "", {}, shell.output};
     std::istringstream lines(shell.output);
     std::getline(lines, run.outcome);
     bool listing = false;
@@ -56,7 +56,7 @@ DriverRun readdriver(const ShellRun& shell) {
 
 class Faults : public ::testing::Test {
 protected:
-    TempFolder folder;
+    temp_folder folder;
     const fs::path source = folder / "in" / "source.bin";
     const fs::path run = folder / "run";
     std::string bytes;
@@ -64,28 +64,29 @@ protected:
     void SetUp() override {
         fs::create_directories(folder / "in");
         fs::create_directories(run);
-        bytes = randombytes(30000, 7);
-        writefile(source, bytes);
+        bytes = random_bytes(30000, 7);
+        write_file(source, bytes);
     }
 
     // Takes a command prefix (maybe empty), the driver's arguments after its folder and its
     // options; runs the driver in the run folder under that prefix.
-    DriverRun drive(const std::string& prefix, const std::vector<std::string>& arguments,
-                    bool blocks = false, const std::string& options = "", const fs::path& in = {}) {
-        std::string command = prefix + " " + shellword(VODADU_SPLITDRIVER) + " " + options;
+    driver_run drive(const std::string& prefix, const std::vector<std::string>& arguments,
+                     bool blocks = false, const std::string& options = "",
+                     const fs::path& in = {}) {
+        std::string command = prefix + " " + shell_word(VODADU_SPLITDRIVER) + " " + options;
         if (blocks)
             command += " --blocks";
-        command += " " + shellword((in.empty() ? run : in).string());
+        command += " " + shell_word((in.empty() ? run : in).string());
         for (const std::string& argument : arguments)
-            command += " " + shellword(argument);
-        return readdriver(runshell(command + " 2>&1"));
+            command += " " + shell_word(argument);
+        return read_driver(run_shell(command + " 2>&1"));
     }
 
     // Takes a run and the exit status it must have; checks the four promises: the source
     // unchanged, nothing done, no batch file, the failure reported with that status.
-    void expectnothinglost(const DriverRun& got, int status, const std::string& sourcebytes) {
+    void expect_nothing_lost(const driver_run& got, int status, const std::string& source_bytes) {
         EXPECT_EQ(got.signal, 0) << got.output;
-        EXPECT_EQ(got.exitcode, status) << got.output;
+        EXPECT_EQ(got.exit_code, status) << got.output;
         EXPECT_FALSE(got.outcome.starts_with("done")) << got.output;
         // A batch file or join script may be there only when it is the source itself,
         // left untouched.
@@ -93,34 +94,34 @@ protected:
             EXPECT_FALSE((name.ends_with(".bat") || name.ends_with(".sh")) &&
                          !fs::equivalent(run / name, source))
                 << name << " left after: " << got.outcome;
-        EXPECT_TRUE(readfile(source) == sourcebytes) << "the source changed";
+        EXPECT_TRUE(read_file(source) == source_bytes) << "the source changed";
     }
-    void expectnothinglost(const DriverRun& got, int status) {
-        expectnothinglost(got, status, bytes);
+    void expect_nothing_lost(const driver_run& got, int status) {
+        expect_nothing_lost(got, status, bytes);
     }
 };
 
 // The two ways the piece writer copies: the kernel's in-place copy and the block path.
-const bool bothpaths[] = {false, true};
+const bool both_paths[] = {false, true};
 
 // Takes strace's options; gives the command prefix that runs the driver under strace with
 // them, following every thread. LeakSanitizer, in the sanitizer build, cannot work under
 // ptrace, so it is turned off there.
-std::string understrace(const std::string& options) {
+std::string under_strace(const std::string& options) {
     return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq " + options;
 }
 
 // Takes a strace fault and the path it concerns (empty: any); gives the strace prefix that
 // injects it and writes its trace beside the run.
-std::string stracewith(const std::string& inject, const fs::path& path, const fs::path& trace) {
-    return understrace("-o " + shellword(trace.string()) + " -e inject=" + inject +
-                       (path.empty() ? "" : " -P " + shellword(path.string())));
+std::string strace_with(const std::string& inject, const fs::path& path, const fs::path& trace) {
+    return under_strace("-o " + shell_word(trace.string()) + " -e inject=" + inject +
+                        (path.empty() ? "" : " -P " + shell_word(path.string())));
 }
 
 // Takes the trace of a run (strace -f -y, its execve and writes); gives the writes of its
 // first thread, the run's, in turn: true for one into a pipe.
 std::vector<bool> run_thread_writes(const std::string& trace) {
-    std::vector<bool> intopipe;
+    std::vector<bool> into_pipe;
     std::istringstream lines(trace);
     std::string first;
     for (std::string line; std::getline(lines, line);) {
@@ -131,10 +132,10 @@ std::vector<bool> run_thread_writes(const std::string& trace) {
         if (thread != first || call == std::string::npos || line.compare(call, 6, "write(") != 0)
             continue;
         const std::size_t decoded = line.find_first_not_of("0123456789", call + 6);
-        intopipe.push_back(decoded != std::string::npos &&
-                           line.compare(decoded, 7, "<pipe:[") == 0);
+        into_pipe.push_back(decoded != std::string::npos &&
+                            line.compare(decoded, 7, "<pipe:[") == 0);
     }
-    return intopipe;
+    return into_pipe;
 }
 
 // Takes a strace fault on write counted among the run's thread's writes into files
@@ -145,36 +146,36 @@ std::vector<bool> run_thread_writes(const std::string& trace) {
 // kind of thread for the first time (its hashing workers, its write-back waiter) and in each
 // of those threads as it ends. Those writes must not be the ones that fail, and other
 // threads make no more than one.
-std::string counted_past_pipes(const std::string& inject, const std::vector<bool>& intopipe) {
+std::string counted_past_pipes(const std::string& inject, const std::vector<bool>& into_pipe) {
     const std::size_t when = inject.find(":when=");
     if (!inject.starts_with("write:") || when == std::string::npos)
         return inject;
     int files = std::stoi(inject.substr(when + 6));
     std::size_t at = 0;
-    while (at < intopipe.size() && (intopipe[at] || --files > 0))
+    while (at < into_pipe.size() && (into_pipe[at] || --files > 0))
         ++at;
-    if (at == intopipe.size())
+    if (at == into_pipe.size())
         throw std::runtime_error("the run without faults makes fewer writes than " + inject);
     return inject.substr(0, when) + ":when=" + std::to_string(at + 1);
 }
 
 // Takes the trace file of strace; gives true when strace injected a fault.
 bool injected(const fs::path& trace) {
-    return fs::exists(trace) && readfile(trace).find("INJECTED") != std::string::npos;
+    return fs::exists(trace) && read_file(trace).find("INJECTED") != std::string::npos;
 }
 
 // Takes a folder; gives every name in it with the bytes of the file ("folder" for a folder).
-std::map<std::string, std::string> folderbytes(const fs::path& in) {
+std::map<std::string, std::string> folder_bytes(const fs::path& in) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(in))
         files[entry.path().filename().string()] =
-            entry.is_directory() ? "folder" : readfile(entry.path());
+            entry.is_directory() ? "folder" : read_file(entry.path());
     return files;
 }
 
 // Gives true when strace can trace a process here at all (ptrace may be refused).
-bool stracecantrace() {
-    return runshell("strace -qq -o /dev/null true 2>&1").exitcode == 0;
+bool strace_can_trace() {
+    return run_shell("strace -qq -o /dev/null true 2>&1").exit_code == 0;
 }
 
 TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
@@ -190,8 +191,8 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
     const struct {
         const char* name;
         const char* inject; // strace's fault, for the kernel path and the block path
-        const char* blockinject;
-        bool onsource;      // only the calls on the source, else any call
+        const char* block_inject;
+        bool on_source;      // only the calls on the source, else any call
         const char* named;  // the file the failure names
     } cases[] = {
         {"full disk on piece 1",          "splice:error=ENOSPC:when=2",          "write:error=ENOSPC:when=2", false, "p.1"},
@@ -208,31 +209,31 @@ TEST_F(Faults, ASystemCallThatFailsIsASevereFailureThatPlacesNothing) {
     // The same run on each path without a fault, in a folder of its own, tells which of the
     // run's thread's writes go into files.
     std::vector<bool> writes[2];
-    for (const bool blocks : bothpaths) {
+    for (const bool blocks : both_paths) {
         const fs::path clean = folder / "without faults", trace = folder / "writes";
         fs::create_directory(clean);
-        const DriverRun got =
-            drive(understrace("-y -e trace=execve,write -o " + shellword(trace.string())),
+        const driver_run got =
+            drive(under_strace("-y -e trace=execve,write -o " + shell_word(trace.string())),
                   {"number", "3", source.string(), "p"}, blocks, "", clean);
-        if (got.exitcode != done && !stracecantrace())
+        if (got.exit_code != done && !strace_can_trace())
             GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
-        ASSERT_EQ(got.exitcode, done) << got.output;
-        writes[blocks] = run_thread_writes(readfile(trace));
+        ASSERT_EQ(got.exit_code, done) << got.output;
+        writes[blocks] = run_thread_writes(read_file(trace));
         fs::remove_all(clean);
     }
     for (const auto& c : cases)
-        for (const bool blocks : bothpaths) {
+        for (const bool blocks : both_paths) {
             SCOPED_TRACE(std::string(c.name) + (blocks ? ", block path" : ", kernel copy"));
             const fs::path trace = folder / "trace";
             fs::remove(trace);
             const std::string inject =
-                counted_past_pipes(blocks ? c.blockinject : c.inject, writes[blocks]);
-            const DriverRun got = drive(stracewith(inject, c.onsource ? source : "", trace),
-                                        {"number", "3", source.string(), "p"}, blocks);
-            if (!injected(trace) && !stracecantrace())
+                counted_past_pipes(blocks ? c.block_inject : c.inject, writes[blocks]);
+            const driver_run got = drive(strace_with(inject, c.on_source ? source : "", trace),
+                                         {"number", "3", source.string(), "p"}, blocks);
+            if (!injected(trace) && !strace_can_trace())
                 GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
             ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-            expectnothinglost(got, severe);
+            expect_nothing_lost(got, severe);
             EXPECT_NE(got.outcome.find(c.named), std::string::npos) << got.outcome;
             EXPECT_TRUE(got.files.empty()) << got.output;
         }
@@ -244,7 +245,7 @@ TEST_F(Faults, AFailingCallOnTinyPiecesIsASevereFailureThatPlacesNothing) {
     const struct {
         const char* name;
         const char* inject;
-        bool onsource;
+        bool on_source;
         const char* named;
     } cases[] = {
         {"full disk on piece 1", "write:error=ENOSPC:when=2", false, "p.1"},
@@ -253,43 +254,43 @@ TEST_F(Faults, AFailingCallOnTinyPiecesIsASevereFailureThatPlacesNothing) {
     };
     const fs::path clean = folder / "without faults", writes = folder / "writes";
     fs::create_directory(clean);
-    const DriverRun plain =
-        drive(understrace("-y -e trace=execve,write -o " + shellword(writes.string())),
+    const driver_run plain =
+        drive(under_strace("-y -e trace=execve,write -o " + shell_word(writes.string())),
               {"number", "200", source.string(), "p"}, false, "", clean);
-    if (plain.exitcode != done && !stracecantrace())
+    if (plain.exit_code != done && !strace_can_trace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << plain.output;
-    ASSERT_EQ(plain.exitcode, done) << plain.output;
+    ASSERT_EQ(plain.exit_code, done) << plain.output;
     for (int i : {0, 1, 199})
-        EXPECT_TRUE(readfile(clean / ("p." + std::to_string(i))) == bytes.substr(i * 150, 150))
+        EXPECT_TRUE(read_file(clean / ("p." + std::to_string(i))) == bytes.substr(i * 150, 150))
             << "p." << i;
-    const std::vector<bool> intopipe = run_thread_writes(readfile(writes));
+    const std::vector<bool> into_pipe = run_thread_writes(read_file(writes));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path trace = folder / "trace";
         fs::remove(trace);
-        const DriverRun got = drive(
-            stracewith(counted_past_pipes(c.inject, intopipe), c.onsource ? source : "", trace),
+        const driver_run got = drive(
+            strace_with(counted_past_pipes(c.inject, into_pipe), c.on_source ? source : "", trace),
             {"number", "200", source.string(), "p"});
         ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-        expectnothinglost(got, severe);
+        expect_nothing_lost(got, severe);
         EXPECT_NE(got.outcome.find(c.named), std::string::npos) << got.outcome;
         EXPECT_TRUE(got.files.empty()) << got.output;
     }
 }
 
 TEST_F(Faults, AFileSystemThatCannotReserveSpaceStillSplitsExactly) {
-    for (const bool blocks : bothpaths) {
+    for (const bool blocks : both_paths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
         const fs::path trace = folder / "trace";
         fs::remove(trace);
-        const DriverRun got = drive(stracewith("fallocate:error=EOPNOTSUPP", "", trace),
-                                    {"number", "3", source.string(), "p"}, blocks);
-        if (!injected(trace) && !stracecantrace())
+        const driver_run got = drive(strace_with("fallocate:error=EOPNOTSUPP", "", trace),
+                                     {"number", "3", source.string(), "p"}, blocks);
+        if (!injected(trace) && !strace_can_trace())
             GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
         ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-        ASSERT_EQ(got.exitcode, done) << got.output;
+        ASSERT_EQ(got.exit_code, done) << got.output;
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(readfile(run / ("p." + std::to_string(i))) ==
+            EXPECT_TRUE(read_file(run / ("p." + std::to_string(i))) ==
                         bytes.substr(i * 10000, 10000))
                 << "p." << i;
         fs::remove_all(run);
@@ -300,24 +301,24 @@ TEST_F(Faults, AFileSystemThatCannotReserveSpaceStillSplitsExactly) {
 TEST_F(Faults, AFailedRunLeavesTheEarlierRunAsItWas) {
     // The earlier run cut the same source into three pieces; the failing one into two, so
     // that its first piece joined with the old ones would give a wrong file.
-    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
-    const auto before = folderbytes(run);
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exit_code, done);
+    const auto before = folder_bytes(run);
     const fs::path trace = folder / "trace";
-    const DriverRun got = drive(stracewith("splice:error=ENOSPC:when=2", "", trace),
-                                {"number", "2", source.string(), "p"});
-    if (!injected(trace) && !stracecantrace())
+    const driver_run got = drive(strace_with("splice:error=ENOSPC:when=2", "", trace),
+                                 {"number", "2", source.string(), "p"});
+    if (!injected(trace) && !strace_can_trace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-    EXPECT_EQ(got.exitcode, severe) << got.output;
-    EXPECT_TRUE(folderbytes(run) == before) << got.output;
+    EXPECT_EQ(got.exit_code, severe) << got.output;
+    EXPECT_TRUE(folder_bytes(run) == before) << got.output;
 }
 
 TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
-    for (const bool blocks : bothpaths) {
+    for (const bool blocks : both_paths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
-        writefile(source, bytes);
-        const DriverRun got = drive("", {"number", "3", source.string(), "p"}, blocks, "--shrink");
-        expectnothinglost(got, severe, bytes.substr(0, bytes.size() / 2));
+        write_file(source, bytes);
+        const driver_run got = drive("", {"number", "3", source.string(), "p"}, blocks, "--shrink");
+        expect_nothing_lost(got, severe, bytes.substr(0, bytes.size() / 2));
         EXPECT_TRUE(got.files.empty()) << got.output;
     }
 }
@@ -325,20 +326,20 @@ TEST_F(Faults, ASourceThatShrinksDuringTheRunIsASevereFailure) {
 TEST_F(Faults, ARenameThatFailsPutsBackWhatWasMoved) {
     // An earlier run of three pieces with its delete lines; the failing one makes two, and
     // its placement renames four old files aside, then four new ones into place.
-    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exitcode, done);
-    const auto before = folderbytes(run);
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exit_code, done);
+    const auto before = folder_bytes(run);
     for (const int when : {1, 3, 4, 5, 8}) {
         SCOPED_TRACE("rename " + std::to_string(when));
         const fs::path trace = folder / "trace";
-        const DriverRun got =
-            drive(stracewith("renameat2:error=EIO:when=" + std::to_string(when), "", trace),
+        const driver_run got =
+            drive(strace_with("renameat2:error=EIO:when=" + std::to_string(when), "", trace),
                   {"number", "2", source.string(), "p"});
-        if (!injected(trace) && !stracecantrace())
+        if (!injected(trace) && !strace_can_trace())
             GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
         ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-        EXPECT_EQ(got.exitcode, severe) << got.output;
+        EXPECT_EQ(got.exit_code, severe) << got.output;
         EXPECT_NE(got.outcome.find("cannot put in place"), std::string::npos) << got.outcome;
-        EXPECT_TRUE(folderbytes(run) == before) << got.output;
+        EXPECT_TRUE(folder_bytes(run) == before) << got.output;
     }
 }
 
@@ -348,16 +349,16 @@ TEST_F(Faults, AnOldPieceThatCannotBeReplacedIsFoundBeforeAnythingMoves) {
     const fs::path in = fs::path(VODADU_EXT4_FOLDER) / "immutable";
     fs::remove_all(in);
     fs::create_directories(in);
-    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
-    ASSERT_EQ(runshell("chattr +i " + shellword((in / "p.2").string()) + " 2>&1").exitcode, 0)
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exit_code, done);
+    ASSERT_EQ(run_shell("chattr +i " + shell_word((in / "p.2").string()) + " 2>&1").exit_code, 0)
         << "chattr +i does not work in " << in;
-    const auto before = folderbytes(in);
-    writefile(source, randombytes(30000, 8));
-    const DriverRun got = drive("", {"number", "3", source.string(), "p"}, false, "", in);
-    runshell("chattr -i " + shellword((in / "p.2").string()));
-    EXPECT_EQ(got.exitcode, severe) << got.output;
+    const auto before = folder_bytes(in);
+    write_file(source, random_bytes(30000, 8));
+    const driver_run got = drive("", {"number", "3", source.string(), "p"}, false, "", in);
+    run_shell("chattr -i " + shell_word((in / "p.2").string()));
+    EXPECT_EQ(got.exit_code, severe) << got.output;
     EXPECT_NE(got.outcome.find("p.2': cannot replace"), std::string::npos) << got.outcome;
-    EXPECT_TRUE(folderbytes(in) == before) << got.output;
+    EXPECT_TRUE(folder_bytes(in) == before) << got.output;
     fs::remove_all(in);
 }
 
@@ -365,28 +366,29 @@ TEST_F(Faults, AUsersOwnJoinFilesStayUntilTheRunIsCompleteOrForEver) {
     // A folder holding deploy and the user's deploy.bat: a run that fails keeps it, only a
     // complete one replaces it.
     const fs::path deploy = run / "deploy";
-    writefile(deploy, bytes);
-    writefile(run / "deploy.bat", "@echo deploying\r\n");
-    const auto before = folderbytes(run);
-    const DriverRun limited =
+    write_file(deploy, bytes);
+    write_file(run / "deploy.bat", "@echo deploying\r\n");
+    const auto before = folder_bytes(run);
+    const driver_run limited =
         drive("ulimit -f 16 &&", {"number", "3", deploy.string(), "p"}, false, "--oneline");
-    EXPECT_EQ(limited.exitcode, severe) << limited.output;
-    EXPECT_TRUE(folderbytes(run) == before) << limited.output;
-    const DriverRun complete = drive("", {"number", "3", deploy.string(), "p"}, false, "--oneline");
-    EXPECT_EQ(complete.exitcode, done) << complete.output;
-    EXPECT_NE(readfile(run / "deploy.bat"), before.at("deploy.bat"));
-    EXPECT_TRUE(readfile(deploy) == bytes);
+    EXPECT_EQ(limited.exit_code, severe) << limited.output;
+    EXPECT_TRUE(folder_bytes(run) == before) << limited.output;
+    const driver_run complete =
+        drive("", {"number", "3", deploy.string(), "p"}, false, "--oneline");
+    EXPECT_EQ(complete.exit_code, done) << complete.output;
+    EXPECT_NE(read_file(run / "deploy.bat"), before.at("deploy.bat"));
+    EXPECT_TRUE(read_file(deploy) == bytes);
     // The user's deploy.sh is never replaced: the plan refuses it, and a run handed it
     // anyway writes nothing.
-    writefile(run / "deploy.sh", "#!/bin/sh\nscp deploy host:\n");
-    const auto kept = folderbytes(run);
+    write_file(run / "deploy.sh", "#!/bin/sh\nscp deploy host:\n");
+    const auto kept = folder_bytes(run);
     EXPECT_EQ(drive("", {"number", "3", deploy.string(), "p"}).outcome, "refused 12");
-    const DriverRun unplanned = drive("", {"unplanned", "10000,3,30000", deploy.string(), "p"});
-    EXPECT_EQ(unplanned.exitcode, severe) << unplanned.output;
+    const driver_run unplanned = drive("", {"unplanned", "10000,3,30000", deploy.string(), "p"});
+    EXPECT_EQ(unplanned.exit_code, severe) << unplanned.output;
     EXPECT_NE(unplanned.outcome.find("deploy.sh': is not a join script of this program"),
               std::string::npos)
         << unplanned.outcome;
-    EXPECT_TRUE(folderbytes(run) == kept);
+    EXPECT_TRUE(folder_bytes(run) == kept);
 }
 
 TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
@@ -395,38 +397,38 @@ TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
     // pair, two aside and two in place. The next run in the folder (of another source) finds
     // the killed run's scratch folder and leaves its files as before it or as after it.
     const fs::path other = folder / "in" / "other.bin";
-    writefile(other, randombytes(3000, 9));
+    write_file(other, random_bytes(3000, 9));
     const auto states = [&](const std::string& options) {
         const fs::path in = folder / ("reference" + options);
         fs::create_directory(in);
-        EXPECT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
-        EXPECT_EQ(drive("", {"number", "2", source.string(), "p"}, false, options, in).exitcode,
+        EXPECT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exit_code, done);
+        EXPECT_EQ(drive("", {"number", "2", source.string(), "p"}, false, options, in).exit_code,
                   done);
-        return folderbytes(in);
+        return folder_bytes(in);
     };
-    const auto oneline = states("--oneline"), deletes = states("");
+    const auto one_line = states("--oneline"), deletes = states("");
     for (int when = 1; when <= 12; ++when) {
         SCOPED_TRACE("killed at rename " + std::to_string(when));
         const fs::path in = folder / ("killed " + std::to_string(when));
         fs::create_directory(in);
-        ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exitcode, done);
-        const auto before = folderbytes(in);
+        ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}, false, "", in).exit_code, done);
+        const auto before = folder_bytes(in);
         const fs::path trace = folder / "trace";
-        const DriverRun killed =
-            drive(stracewith("renameat2:signal=KILL:when=" + std::to_string(when), "", trace),
+        const driver_run killed =
+            drive(strace_with("renameat2:signal=KILL:when=" + std::to_string(when), "", trace),
                   {"number", "2", source.string(), "p"}, false, "", in);
         const bool kill_came =
-            fs::exists(trace) && readfile(trace).find("killed by SIGKILL") != std::string::npos;
-        if (!kill_came && !stracecantrace())
+            fs::exists(trace) && read_file(trace).find("killed by SIGKILL") != std::string::npos;
+        if (!kill_came && !strace_can_trace())
             GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << killed.output;
         ASSERT_TRUE(kill_came) << "the kill missed its system call: " << killed.output;
-        const DriverRun next =
+        const driver_run next =
             drive("", {"number", "3", other.string(), "q"}, false, "--oneline", in);
-        ASSERT_EQ(next.exitcode, done) << next.output;
-        auto after = folderbytes(in);
+        ASSERT_EQ(next.exit_code, done) << next.output;
+        auto after = folder_bytes(in);
         for (const char* name : {"q.0", "q.1", "q.2", "other.bin.bat", "other.bin.sh"})
             EXPECT_EQ(after.erase(name), 1u) << name;
-        EXPECT_TRUE(after == before || after == oneline || after == deletes)
+        EXPECT_TRUE(after == before || after == one_line || after == deletes)
             << "a mix of two runs, or a scratch folder left: " << next.output;
     }
 }
@@ -434,15 +436,15 @@ TEST_F(Faults, ARunKilledAtAnyRenameIsUndoneOrFinishedByTheNext) {
 TEST_F(Faults, PlacingManyPiecesOnASlowFileSystemKeepsTheWindowPumped) {
     // 200 pieces over the 200 of an earlier run: 202 old files aside, 202 new ones in place
     // and 202 removals, each made 3 ms slow, as a FUSE file system or a share makes them.
-    writefile(source, randombytes(20000, 3));
-    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exitcode, done);
+    write_file(source, random_bytes(20000, 3));
+    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exit_code, done);
     const fs::path trace = folder / "trace";
-    const DriverRun got = drive(understrace("-o " + shellword(trace.string()) +
-                                            " -e inject=renameat2,unlink:delay_enter=3000"),
-                                {"number", "200", source.string(), "p"}, false, "--gaps");
-    if (got.exitcode != done && !stracecantrace())
+    const driver_run got = drive(under_strace("-o " + shell_word(trace.string()) +
+                                              " -e inject=renameat2,unlink:delay_enter=3000"),
+                                 {"number", "200", source.string(), "p"}, false, "--gaps");
+    if (got.exit_code != done && !strace_can_trace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
-    ASSERT_EQ(got.exitcode, done) << got.output;
+    ASSERT_EQ(got.exit_code, done) << got.output;
     const std::size_t at = got.output.find("longest pump gap ");
     ASSERT_NE(at, std::string::npos) << got.output;
     // Loose, for a busy machine: the run aims at one pump every 16 ms; without pumps between
@@ -452,32 +454,32 @@ TEST_F(Faults, PlacingManyPiecesOnASlowFileSystemKeepsTheWindowPumped) {
 
 TEST_F(Faults, ExitWhilePlacingUndoesThePlacement) {
     // Slow renames, so that the window's events run among them; Exit comes in one of those.
-    writefile(source, randombytes(20000, 3));
-    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exitcode, done);
-    const auto before = folderbytes(run);
-    writefile(source, randombytes(20000, 4));
-    const DriverRun got =
-        drive(understrace("-o /dev/null -e inject=renameat2:delay_enter=3000"),
+    write_file(source, random_bytes(20000, 3));
+    ASSERT_EQ(drive("", {"number", "200", source.string(), "p"}).exit_code, done);
+    const auto before = folder_bytes(run);
+    write_file(source, random_bytes(20000, 4));
+    const driver_run got =
+        drive(under_strace("-o /dev/null -e inject=renameat2:delay_enter=3000"),
               {"number", "200", source.string(), "p"}, false, "--end-when-placing");
-    if (got.exitcode != 0 && !stracecantrace())
+    if (got.exit_code != 0 && !strace_can_trace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
-    EXPECT_EQ(got.exitcode, 0) << got.output;
+    EXPECT_EQ(got.exit_code, 0) << got.output;
     EXPECT_EQ(got.outcome, "") << "the run was not ended while placing";
-    EXPECT_TRUE(folderbytes(run) == before) << "the folder changed, or a scratch folder is left";
+    EXPECT_TRUE(folder_bytes(run) == before) << "the folder changed, or a scratch folder is left";
 }
 
 TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
     // The folder is flushed last, after the renames, on the write-back thread; the only fsync
     // of a run.
     const fs::path trace = folder / "trace";
-    const DriverRun got = drive(stracewith("fsync:error=EIO:when=1", "", trace),
-                                {"number", "3", source.string(), "p"});
-    if (!injected(trace) && !stracecantrace())
+    const driver_run got = drive(strace_with("fsync:error=EIO:when=1", "", trace),
+                                 {"number", "3", source.string(), "p"});
+    if (!injected(trace) && !strace_can_trace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
-    EXPECT_EQ(got.exitcode, severe) << got.output;
+    EXPECT_EQ(got.exit_code, severe) << got.output;
     EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos) << got.outcome;
-    EXPECT_TRUE(readfile(source) == bytes) << "the source changed";
+    EXPECT_TRUE(read_file(source) == bytes) << "the source changed";
 }
 
 TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) {
@@ -485,8 +487,8 @@ TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) 
     // (so that no root is needed and nothing stays mounted).
     const std::string mount =
         "unshare -Urm sh -c 'mount -t tmpfs -o size=1m vodadu \"$0\" && exec \"$@\"' " +
-        shellword(run.string());
-    if (runshell(mount + " true 2>&1").exitcode != 0)
+        shell_word(run.string());
+    if (run_shell(mount + " true 2>&1").exit_code != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here, not even in a namespace of its own";
     // clang-format off
     const struct {
@@ -501,26 +503,26 @@ TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) 
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        bytes = randombytes(c.length, 9);
-        writefile(source, bytes);
-        const DriverRun got = drive(mount, {"size", "300", source.string(), "p"});
-        EXPECT_EQ(got.exitcode, c.status) << got.output;
+        bytes = random_bytes(c.length, 9);
+        write_file(source, bytes);
+        const driver_run got = drive(mount, {"size", "300", source.string(), "p"});
+        EXPECT_EQ(got.exit_code, c.status) << got.output;
         if (c.status == done)
             continue;
         EXPECT_EQ(got.outcome, "refused 16");
         EXPECT_NE(got.output.find("Free: 1024KB, needed: "), std::string::npos) << got.output;
         EXPECT_TRUE(got.files.empty()) << got.output;
-        EXPECT_TRUE(readfile(source) == bytes) << "the source changed";
+        EXPECT_TRUE(read_file(source) == bytes) << "the source changed";
     }
 }
 
 TEST_F(Faults, AFileSizeLimitIsASevereFailureNotTheEndOfTheProcess) {
-    for (const bool blocks : bothpaths) {
+    for (const bool blocks : both_paths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
         // 16 blocks of 512 bytes (sh counts so), below the first piece of 10000 bytes.
-        const DriverRun got =
+        const driver_run got =
             drive("ulimit -f 16 &&", {"number", "3", source.string(), "p"}, blocks);
-        expectnothinglost(got, severe);
+        expect_nothing_lost(got, severe);
         EXPECT_NE(got.outcome.find("File too large"), std::string::npos) << got.outcome;
         EXPECT_TRUE(got.files.empty()) << got.output;
     }
@@ -528,8 +530,8 @@ TEST_F(Faults, AFileSizeLimitIsASevereFailureNotTheEndOfTheProcess) {
 
 // Takes the join target and the names of 200 pieces of 4096 bytes; gives the length of their
 // join script without and with its delete part.
-std::pair<std::size_t, std::size_t> scriptlengths(const std::string& target) {
-    ShellJoin join{target, {}, false};
+std::pair<std::size_t, std::size_t> script_lengths(const std::string& target) {
+    shell_join join{target, {}, false};
     for (int i = 0; i < 200; ++i)
         join.pieces.push_back({"pp." + std::to_string(i), 4096, std::string(64, '0')});
     const std::size_t without = shell_join_script(join).size();
@@ -539,12 +541,12 @@ std::pair<std::size_t, std::size_t> scriptlengths(const std::string& target) {
 
 // Takes the join target and the names of 200 pieces of 4096 bytes; gives the length of their
 // batch file without and with its delete lines.
-std::pair<std::size_t, std::size_t> batchlengths(const std::string& target) {
+std::pair<std::size_t, std::size_t> batch_lengths(const std::string& target) {
     batch_join join{target, {}};
     for (int i = 0; i < 200; ++i)
         join.pieces.push_back({"pp." + std::to_string(i), 4096, std::string(64, '0')});
     const std::size_t without = join_batch_text(join).size();
-    return {without, without + guardline(join).size() + deletelines(join).size()};
+    return {without, without + guard_line(join).size() + batch_delete_lines(join).size()};
 }
 
 TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
@@ -552,36 +554,36 @@ TEST_F(Faults, DeleteLinesPastAFileSizeLimitLeaveTheOneLineBatchWhole) {
     // each, is the longest output. The source's name is chosen so that a limit in blocks of
     // 512 bytes (sh counts so) lets the run write its S.bat but not appendbatch its longer one.
     std::string name = "x.bin";
-    while (batchlengths(name).second <= (batchlengths(name).first / 512 + 1) * 512 ||
-           batchlengths(name).first % 512 == 0)
+    while (batch_lengths(name).second <= (batch_lengths(name).first / 512 + 1) * 512 ||
+           batch_lengths(name).first % 512 == 0)
         name = "x" + name;
-    const std::string limit = std::to_string(batchlengths(name).first / 512 + 1);
+    const std::string limit = std::to_string(batch_lengths(name).first / 512 + 1);
     const fs::path named = folder / "in" / name;
-    bytes = randombytes(819200, 5);
-    writefile(named, bytes);
-    for (const bool blocks : bothpaths) {
+    bytes = random_bytes(819200, 5);
+    write_file(named, bytes);
+    for (const bool blocks : both_paths) {
         SCOPED_TRACE(blocks ? "block path" : "kernel copy");
-        const DriverRun got =
+        const driver_run got =
             drive("ulimit -f " + limit + " &&", {"size", "4", named.string(), "pp"}, blocks);
-        EXPECT_EQ(got.exitcode, appendfailed) << got.output;
+        EXPECT_EQ(got.exit_code, append_failed) << got.output;
         EXPECT_NE(got.outcome.find(name + ".bat': cannot write: File too large"), std::string::npos)
             << got.outcome;
-        const std::string batch = readfile(run / (name + ".bat"));
+        const std::string batch = read_file(run / (name + ".bat"));
         // Both files as the run left them. The batch file: its checks and the join, no delete
         // line.
-        const std::size_t copyline = batch.find("\r\ncopy /b pp.0 + pp.1 + ");
-        ASSERT_NE(copyline, std::string::npos) << batch;
+        const std::size_t copy_line = batch.find("\r\ncopy /b pp.0 + pp.1 + ");
+        ASSERT_NE(copy_line, std::string::npos) << batch;
         EXPECT_NE(
-            batch.find(" + pp.199 \"%vodadu_into%" + name + ".vodadu-join\" /y\r\n", copyline),
+            batch.find(" + pp.199 \"%vodadu_into%" + name + ".vodadu-join\" /y\r\n", copy_line),
             std::string::npos)
             << batch;
         EXPECT_TRUE(
             batch.ends_with("\r\n@echo Joined 200 pieces into \"%vodadu_into%" + name + "\".\r\n"))
             << batch;
         EXPECT_EQ(batch.find("\r\ndel "), std::string::npos) << batch;
-        EXPECT_EQ(readfile(run / (name + ".sh")).size(), scriptlengths(name).first);
+        EXPECT_EQ(read_file(run / (name + ".sh")).size(), script_lengths(name).first);
         EXPECT_EQ(got.files.size(), 202u) << got.output;
-        EXPECT_TRUE(readfile(named) == bytes);
+        EXPECT_TRUE(read_file(named) == bytes);
     }
 }
 
@@ -594,11 +596,11 @@ TEST_F(Faults, ASourceThatIsNoRegularFileFailsWithoutHanging) {
         SCOPED_TRACE(path);
         // Planned as the window does, the source length cannot be taken; handed to the run
         // directly, the piece writer refuses it. Neither may wait for a writer of the FIFO.
-        const DriverRun planned = drive("timeout 20", {"number", "3", path, "p"});
-        expectnothinglost(planned, failed);
+        const driver_run planned = drive("timeout 20", {"number", "3", path, "p"});
+        expect_nothing_lost(planned, failed);
         EXPECT_TRUE(planned.files.empty());
-        const DriverRun unplanned = drive("timeout 20", {"unplanned", "1000,3,3000", path, "p"});
-        expectnothinglost(unplanned, severe);
+        const driver_run unplanned = drive("timeout 20", {"unplanned", "1000,3,3000", path, "p"});
+        expect_nothing_lost(unplanned, severe);
         EXPECT_TRUE(unplanned.files.empty());
     }
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
@@ -608,7 +610,7 @@ TEST_F(Faults, AFileNamedLikeAnOutputThatIsTheSourceIsNeverWritten) {
     const struct {
         const char* name;
         const char* output; // the name in the run folder that is the source
-        bool hardlink;
+        bool hard_link;
     } cases[] = {
         {"piece is a symbolic link", "p.1", false},
         {"piece is a hard link", "p.1", true},
@@ -619,16 +621,17 @@ TEST_F(Faults, AFileNamedLikeAnOutputThatIsTheSourceIsNeverWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.hardlink)
+        if (c.hard_link)
             fs::create_hard_link(source, run / c.output);
         else
             fs::create_symlink(source, run / c.output);
         // The plan refuses it up front; a run that is handed it anyway refuses to write.
-        const DriverRun planned = drive("", {"number", "3", source.string(), "p"});
-        expectnothinglost(planned, refused);
+        const driver_run planned = drive("", {"number", "3", source.string(), "p"});
+        expect_nothing_lost(planned, refused);
         EXPECT_EQ(planned.outcome, "refused 12");
-        const DriverRun unplanned = drive("", {"unplanned", "10000,3,30000", source.string(), "p"});
-        expectnothinglost(unplanned, severe);
+        const driver_run unplanned =
+            drive("", {"unplanned", "10000,3,30000", source.string(), "p"});
+        expect_nothing_lost(unplanned, severe);
         EXPECT_NE(unplanned.outcome.find("is the file being split"), std::string::npos)
             << unplanned.outcome;
         fs::remove_all(run);
@@ -640,20 +643,20 @@ TEST_F(Faults, AFileNamedLikeAnOutputThatIsTheSourceIsNeverWritten) {
 // file of the earlier or the finished run is run by Wine's cmd and must join exactly its file.
 class Interrupted : public Faults {
 protected:
-    const fs::path abin = folder / "in" / "a.bin";
-    const fs::path bbin = folder / "in" / "b.bin";
-    const std::string abytes = randombytes(30000, 11);
+    const fs::path a_bin = folder / "in" / "a.bin";
+    const fs::path b_bin = folder / "in" / "b.bin";
+    const std::string a_bytes = random_bytes(30000, 11);
     const fs::path hold = folder / "hold";
 
     void SetUp() override {
         Faults::SetUp();
-        writefile(abin, abytes);
-        writefile(bbin, randombytes(30000, 12));
+        write_file(a_bin, a_bytes);
+        write_file(b_bin, random_bytes(30000, 12));
     }
 
     // Takes a run folder and a source; starts the driver splitting the source into p.0 ...
     // p.2 there, and waits until it holds after its first piece. Gives its process.
-    pid_t startheld(const fs::path& in, const fs::path& from) {
+    pid_t start_held(const fs::path& in, const fs::path& from) {
         const std::string driver = VODADU_SPLITDRIVER;
         const std::string arguments[] = {driver,   "--hold", hold.string(), in.string(),
                                          "number", "3",      from.string(), "p"};
@@ -678,7 +681,7 @@ protected:
     }
 
     // Takes a folder; gives its scratch folders.
-    static std::vector<fs::path> scratchfolders(const fs::path& in) {
+    static std::vector<fs::path> scratch_folders(const fs::path& in) {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(in))
             if (entry.path().filename().string().starts_with("vodadu-"))
@@ -688,26 +691,26 @@ protected:
 };
 
 TEST_F(Interrupted, AStoppedRunOrASecondRunLeavesNoBatchFileJoiningAWrongFile) {
-    std::vector<BatchCall> calls;
+    std::vector<batch_call> calls;
     // Stopped: a.bin was cut into p.*; a run cutting b.bin into p.* ends by a signal.
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         const fs::path in = folder / ("stopped by " + std::to_string(signal));
         fs::create_directory(in);
-        ASSERT_EQ(drive("", {"number", "3", abin.string(), "p"}, false, "", in).exitcode, done);
-        const std::string abatch = readfile(in / "a.bin.bat");
-        const pid_t pid = startheld(in, bbin);
+        ASSERT_EQ(drive("", {"number", "3", a_bin.string(), "p"}, false, "", in).exit_code, done);
+        const std::string a_batch = read_file(in / "a.bin.bat");
+        const pid_t pid = start_held(in, b_bin);
         ::kill(pid, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         fs::remove(hold);
-        EXPECT_TRUE(joinpieces(in, "p", 3) == abytes);
-        EXPECT_EQ(readfile(in / "a.bin.bat"), abatch);
+        EXPECT_TRUE(join_pieces(in, "p", 3) == a_bytes);
+        EXPECT_EQ(read_file(in / "a.bin.bat"), a_batch);
         EXPECT_FALSE(fs::exists(in / "b.bin.bat"));
         EXPECT_FALSE(fs::exists(in / "b.bin.sh"));
         // Only SIGKILL leaves the scratch folder behind; it holds no name a batch file uses.
-        const std::vector<fs::path> left = scratchfolders(in);
+        const std::vector<fs::path> left = scratch_folders(in);
         EXPECT_EQ(left.size(), signal == SIGKILL ? 1u : 0u);
         for (const fs::path& scratch : left)
             fs::remove_all(scratch);
@@ -716,9 +719,9 @@ TEST_F(Interrupted, AStoppedRunOrASecondRunLeavesNoBatchFileJoiningAWrongFile) {
     // Two at once: the second run in the folder is refused while the first one runs.
     const fs::path in = folder / "two at once";
     fs::create_directory(in);
-    const pid_t first = startheld(in, abin);
-    const DriverRun second = drive("", {"number", "3", bbin.string(), "p"}, false, "", in);
-    EXPECT_EQ(second.exitcode, severe) << second.output;
+    const pid_t first = start_held(in, a_bin);
+    const driver_run second = drive("", {"number", "3", b_bin.string(), "p"}, false, "", in);
+    EXPECT_EQ(second.exit_code, severe) << second.output;
     EXPECT_NE(second.outcome.find("another split is writing in this folder"), std::string::npos)
         << second.outcome;
     fs::remove(hold);
@@ -728,10 +731,10 @@ TEST_F(Interrupted, AStoppedRunOrASecondRunLeavesNoBatchFileJoiningAWrongFile) {
     EXPECT_FALSE(fs::exists(in / "b.bin.bat"));
     calls.push_back({in, "a.bin.bat"});
 
-    const BatchRun joined = runbatches(calls);
-    for (const BatchCall& call : calls) {
+    const batch_run joined = run_batches(calls);
+    for (const batch_call& call : calls) {
         SCOPED_TRACE(call.folder.string());
-        EXPECT_TRUE(readfile(call.folder / "a.bin") == abytes) << joined.output;
+        EXPECT_TRUE(read_file(call.folder / "a.bin") == a_bytes) << joined.output;
         // The delete lines ran: the joined file is all that is left, with the join script for
         // POSIX shells, which the batch file leaves alone.
         std::set<std::string> names;

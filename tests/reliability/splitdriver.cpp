@@ -35,7 +35,7 @@ namespace {
 struct Call {
     bool blocks = false;
     bool shrink = false;
-    bool oneline = false;
+    bool one_line = false;
     bool gaps = false;
     bool end_when_placing = false;
     std::string hold;
@@ -43,7 +43,7 @@ struct Call {
 };
 
 // Takes the arguments; gives the call, or nothing when they do not fit the usage.
-std::optional<Call> readcall(int argc, char** argv) {
+std::optional<Call> read_call(int argc, char** argv) {
     Call call;
     int i = 1;
     for (; i < argc && std::string(argv[i]).starts_with("--"); ++i) {
@@ -53,7 +53,7 @@ std::optional<Call> readcall(int argc, char** argv) {
         else if (option == "--shrink")
             call.shrink = true;
         else if (option == "--oneline")
-            call.oneline = true;
+            call.one_line = true;
         else if (option == "--gaps")
             call.gaps = true;
         else if (option == "--end-when-placing")
@@ -74,15 +74,15 @@ std::optional<Call> readcall(int argc, char** argv) {
 }
 
 // Takes the call; plans the split as the window does, or reads the plan given.
-PlanOutcome plan(const Call& call, SplitState& state) {
+plan_outcome plan(const Call& call, split_state& state) {
     if (call.mode == "unplanned") {
         double partsize = 0, partcount = 0, filesize = 0;
         if (std::sscanf(call.text.c_str(), "%lf,%lf,%lf", &partsize, &partcount, &filesize) != 3)
-            return PlanFailure{"unreadable plan '" + call.text + "'"};
+            return plan_failure{"unreadable plan '" + call.text + "'"};
         return plan_of(call.source, call.pieces, partsize, partcount, filesize);
     }
-    const SplitMode mode = call.mode == "size" ? SplitMode::size : SplitMode::number;
-    SplitSettings settings{mode, call.text, call.text, call.source, call.pieces};
+    const split_mode mode = call.mode == "size" ? split_mode::size : split_mode::number;
+    split_settings settings{mode, call.text, call.text, call.source, call.pieces};
     return makeplan(settings, state);
 }
 
@@ -96,7 +96,7 @@ bool placing() {
 }
 
 // Takes a file name; makes the file and waits until someone removes it.
-void holdon(const std::string& file) {
+void hold_on(const std::string& file) {
     std::ofstream{file};
     while (fs::exists(file))
         ::usleep(10000);
@@ -104,18 +104,18 @@ void holdon(const std::string& file) {
 
 // Takes the call; runs it and gives the exit status, printing the outcome.
 int run(const Call& call) {
-    SplitState state;
-    const PlanOutcome outcome = plan(call, state);
-    const auto* planned = std::get_if<SplitPlan>(&outcome);
+    split_state state;
+    const plan_outcome outcome = plan(call, state);
+    const auto* planned = std::get_if<split_plan>(&outcome);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         std::cout << "refused " << refused->number << "\n" << refused->message << "\n";
         return 2;
     }
-    if (const auto* failure = std::get_if<PlanFailure>(&outcome)) {
+    if (const auto* failure = std::get_if<plan_failure>(&outcome)) {
         std::cout << "failed " << failure->reason << "\n";
         return 3;
     }
-    SplitReports reports;
+    split_reports reports;
     using clock = std::chrono::steady_clock;
     clock::time_point last = clock::now();
     clock::duration longest{};
@@ -134,18 +134,18 @@ int run(const Call& call) {
         if (call.shrink)
             fs::resize_file(call.source, fs::file_size(call.source) / 2);
         if (!call.hold.empty())
-            holdon(call.hold);
+            hold_on(call.hold);
     };
     try {
         splitfile(call.source, call.pieces, *planned, ".", state, reports);
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         std::cout << "severe " << failure.what() << "\n";
         return 4;
     }
     try {
-        if (!call.oneline)
+        if (!call.one_line)
             appendbatch(state);
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         std::cout << "appendfailed " << failure.what() << "\n";
         return 5;
     }
@@ -158,7 +158,7 @@ int run(const Call& call) {
 }
 
 // Prints every file of the current folder, sorted, after a line "files:".
-void listfolder() {
+void list_folder() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator("."))
         names.insert(entry.path().filename().string());
@@ -172,14 +172,14 @@ void listfolder() {
 int main(int argc, char** argv) {
     // A file-size limit must come back as a failed write, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::optional<Call> call = readcall(argc, argv);
+    const std::optional<Call> call = read_call(argc, argv);
     if (!call) {
         std::cerr
             << "usage: splitdriver [--blocks] [--shrink] [--hold FILE] FOLDER MODE TEXT SOURCE "
                "PIECES\n";
         return 1;
     }
-    if (call->blocks && !refusekernelcopy()) {
+    if (call->blocks && !refuse_kernel_copy()) {
         std::perror("cannot refuse copy_file_range and splice");
         return 1;
     }
@@ -188,6 +188,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int status = run(*call);
-    listfolder();
+    list_folder();
     return status;
 }

@@ -8,13 +8,13 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
-bool refusekernelcopy() {
+bool refuse_kernel_copy() {
     return refuse_kernel_copies(ENOSYS, true);
 }
 
-bool refuse_kernel_copies(int errornumber, bool splice_too) {
+bool refuse_kernel_copies(int error_number, bool splice_too) {
     const auto refused =
-        static_cast<unsigned>(SECCOMP_RET_ERRNO | (errornumber & SECCOMP_RET_DATA));
+        static_cast<unsigned>(SECCOMP_RET_ERRNO | (error_number & SECCOMP_RET_DATA));
     const unsigned splice_call = splice_too ? __NR_splice : __NR_copy_file_range;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),

@@ -21,7 +21,7 @@ std::chrono::steady_clock::duration best_longest_pump_gap(Run run,
     Clock::duration best = Clock::duration::max();
     for (int round = 0; round < 3 && best >= bound; ++round) {
         std::vector<Clock::time_point> pumps{Clock::now()};
-        SplitReports reports;
+        split_reports reports;
         reports.pump = [&pumps] { pumps.push_back(Clock::now()); };
         run(reports);
         pumps.push_back(Clock::now());

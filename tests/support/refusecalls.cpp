@@ -21,9 +21,9 @@ namespace {
 
 // Takes an error number; makes every later mode change of this process and its children fail
 // with it. Gives false when the filter cannot be installed.
-bool refuse_mode_changes(int errornumber) {
+bool refuse_mode_changes(int error_number) {
     const auto refused =
-        static_cast<unsigned>(SECCOMP_RET_ERRNO | (errornumber & SECCOMP_RET_DATA));
+        static_cast<unsigned>(SECCOMP_RET_ERRNO | (error_number & SECCOMP_RET_DATA));
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_chmod, 2, 0),
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: refusecalls ERRNO copy_file_range|both|chmod PROGRAM...\n");
         return 1;
     }
-    const int errornumber = std::atoi(argv[1]);
-    if (!(calls == "chmod" ? refuse_mode_changes(errornumber)
-                           : refuse_kernel_copies(errornumber, calls == "both"))) {
+    const int error_number = std::atoi(argv[1]);
+    if (!(calls == "chmod" ? refuse_mode_changes(error_number)
+                           : refuse_kernel_copies(error_number, calls == "both"))) {
         std::perror("cannot install the seccomp filter");
         return 1;
     }

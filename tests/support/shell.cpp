@@ -16,27 +16,27 @@ extern char** environ;
 namespace {
 
 // Takes a status from waitpid; fills in how the command ended.
-void fill_ending(ShellRun& run, int status) {
+void fill_ending(shell_run& run, int status) {
     if (WIFEXITED(status))
-        run.exitcode = WEXITSTATUS(status);
+        run.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         run.signal = WTERMSIG(status);
 }
 
 } // namespace
 
-std::string shellword(std::string_view text) {
+std::string shell_word(std::string_view text) {
     std::string word = "'";
     for (const char c : text)
         word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
 }
 
-ShellRun runshell(const std::string& command) {
+shell_run run_shell(const std::string& command) {
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         throw std::runtime_error("cannot start '" + command + "'");
-    ShellRun run;
+    shell_run run;
     std::array<char, 4096> buffer;
     std::size_t got = 0;
     while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
@@ -48,7 +48,7 @@ ShellRun runshell(const std::string& command) {
     return run;
 }
 
-ShellProcess::ShellProcess(const std::string& command, const std::filesystem::path& output)
+shell_process::shell_process(const std::string& command, const std::filesystem::path& output)
     : output_(output) {
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
@@ -75,7 +75,7 @@ ShellProcess::ShellProcess(const std::string& command, const std::filesystem::pa
         throw std::runtime_error("cannot start '" + command + "'");
 }
 
-ShellProcess::~ShellProcess() {
+shell_process::~shell_process() {
     if (ended_)
         return;
     ::kill(-pid_, SIGKILL);
@@ -84,18 +84,18 @@ ShellProcess::~ShellProcess() {
     }
 }
 
-void ShellProcess::signal_group(int signal) const {
+void shell_process::signal_group(int signal) const {
     ::kill(-pid_, signal);
 }
 
-ShellRun ShellProcess::wait() {
+shell_run shell_process::wait() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) == -1)
         if (errno != EINTR)
             throw std::runtime_error("cannot wait for a background command");
     ended_ = true;
-    ShellRun run;
+    shell_run run;
     fill_ending(run, status);
-    run.output = readfile(output_);
+    run.output = read_file(output_);
     return run;
 }

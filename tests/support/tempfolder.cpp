@@ -9,7 +9,7 @@
 #include <random>
 
 // Windows has no mkdtemp: a new folder of a random name, tried until one is free.
-TempFolder::TempFolder() {
+temp_folder::temp_folder() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         path_ =
@@ -21,7 +21,7 @@ TempFolder::TempFolder() {
                                             std::make_error_code(std::errc::file_exists));
 }
 #else
-TempFolder::TempFolder() {
+temp_folder::temp_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vodadu-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::filesystem::filesystem_error("cannot make a temporary folder", pattern,
@@ -30,17 +30,17 @@ TempFolder::TempFolder() {
 }
 #endif
 
-TempFolder::~TempFolder() {
+temp_folder::~temp_folder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-CurrentFolder::CurrentFolder(const std::filesystem::path& folder)
+scoped_current_folder::scoped_current_folder(const std::filesystem::path& folder)
     : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
 }
 
-CurrentFolder::~CurrentFolder() {
+scoped_current_folder::~scoped_current_folder() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
 }

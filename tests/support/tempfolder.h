@@ -5,12 +5,12 @@
 
 // A fresh empty folder under the system's temporary folder, removed with all it holds when
 // the object goes. Throws std::filesystem::filesystem_error when it cannot be made.
-class TempFolder {
+class temp_folder {
 public:
-    TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
+    temp_folder();
+    temp_folder(const temp_folder&) = delete;
+    temp_folder& operator=(const temp_folder&) = delete;
+    ~temp_folder();
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
@@ -21,12 +21,12 @@ private:
 
 // Makes a folder the current one for as long as the object lives, then restores the
 // previous one.
-class CurrentFolder {
+class scoped_current_folder {
 public:
-    explicit CurrentFolder(const std::filesystem::path& folder);
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-    ~CurrentFolder();
+    explicit scoped_current_folder(const std::filesystem::path& folder);
+    scoped_current_folder(const scoped_current_folder&) = delete;
+    scoped_current_folder& operator=(const scoped_current_folder&) = delete;
+    ~scoped_current_folder();
 
 private:
     std::filesystem::path previous_;

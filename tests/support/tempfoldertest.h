@@ -7,6 +7,6 @@
 // A test that runs in a fresh temporary folder, made the current folder for its duration.
 class TempFolderTest : public ::testing::Test {
 protected:
-    TempFolder folder;
-    CurrentFolder current{folder.path()};
+    temp_folder folder;
+    scoped_current_folder current{folder.path()};
 };

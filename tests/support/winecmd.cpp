@@ -10,7 +10,7 @@
 namespace {
 
 // Takes a text; gives it with each "%" doubled, as a batch file must write a literal "%".
-std::string doublepercent(std::string_view text) {
+std::string double_percent(std::string_view text) {
     std::string doubled;
     for (const char c : text)
         doubled += c == '%' ? std::string("%%") : std::string(1, c);
@@ -19,10 +19,10 @@ std::string doublepercent(std::string_view text) {
 
 // Takes a batch file's name and the folder to give it (if any); gives the launcher's line that
 // starts it.
-std::string launchline(std::string_view batchname, const std::filesystem::path& argument) {
-    std::string line = "@\"" + doublepercent(batchname) + "\"";
+std::string launch_line(std::string_view batch_name, const std::filesystem::path& argument) {
+    std::string line = "@\"" + double_percent(batch_name) + "\"";
     if (!argument.empty())
-        line += " \"" + doublepercent(winepath(argument)) + "\"";
+        line += " \"" + double_percent(wine_path(argument)) + "\"";
     return line;
 }
 
@@ -32,8 +32,8 @@ void install_certutil_standin() {
     const std::filesystem::path system32 =
         std::filesystem::path(VODADU_WINEPREFIX) / "drive_c" / "windows" / "system32";
     if (!std::filesystem::is_directory(system32)) {
-        const std::string prefix = "WINEDEBUG=-all WINEPREFIX=" + shellword(VODADU_WINEPREFIX);
-        runshell(prefix + " wineboot -i >/dev/null 2>&1; " + prefix + " wineserver -w");
+        const std::string prefix = "WINEDEBUG=-all WINEPREFIX=" + shell_word(VODADU_WINEPREFIX);
+        run_shell(prefix + " wineboot -i >/dev/null 2>&1; " + prefix + " wineserver -w");
     }
     std::error_code error;
     std::filesystem::copy_file(VODADU_CERTUTIL_STANDIN, system32 / "certutil.exe",
@@ -45,7 +45,7 @@ void install_certutil_standin() {
 
 // Takes how the batch files are started and the batch file that Wine's cmd starts; gives
 // the environment that says so, as words of the POSIX shell.
-std::string startenvironment(const BatchStart& start, const std::filesystem::path& batch) {
+std::string start_environment(const batch_start& start, const std::filesystem::path& batch) {
     static const char* const styles[] = {"silent", "windows10", "windows7", "french"};
     std::string words = "WINEDLLOVERRIDES=certutil.exe=n VODADU_CERTUTIL_STYLE=" +
                         std::string(styles[static_cast<int>(start.certutil)]);
@@ -53,17 +53,17 @@ std::string startenvironment(const BatchStart& start, const std::filesystem::pat
     // a batch file so.
     if (start.from_desktop)
         words += " cmdcmdline=" +
-                 shellword("C:\\windows\\system32\\cmd.exe /c \"\"" + winepath(batch) + "\" \"");
+                 shell_word("C:\\windows\\system32\\cmd.exe /c \"\"" + wine_path(batch) + "\" \"");
     return words;
 }
 
 // Takes a path and a line; writes the line as a batch file of its own.
-void writebatchline(const std::filesystem::path& path, const std::string& line) {
+void write_batch_line(const std::filesystem::path& path, const std::string& line) {
     std::ofstream(path, std::ios::binary) << line << "\r\n";
 }
 
 // Takes what the launchers are for; makes a fresh folder for them and gives it.
-std::filesystem::path launcherfolder(std::string_view what) {
+std::filesystem::path launcher_folder(std::string_view what) {
     std::string folder = (std::filesystem::temp_directory_path() / "vodadu-launch-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr)
         throw std::runtime_error("cannot make a folder in '" + folder + "' for the launcher of " +
@@ -76,51 +76,51 @@ std::filesystem::path launcherfolder(std::string_view what) {
 // its launcher; gives the main batch file's path. cmd /c cannot take such names itself (it
 // splits the command word at ",", ";" and "=", even after "^"), and "call" would double
 // every "^" of a quoted name, so each launcher hands over to its batch file by name alone.
-std::filesystem::path writelaunchers(const std::vector<BatchCall>& calls) {
-    const std::filesystem::path folder = launcherfolder("several batch files");
+std::filesystem::path write_launchers(const std::vector<batch_call>& calls) {
+    const std::filesystem::path folder = launcher_folder("several batch files");
     std::string main;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const std::filesystem::path launcher = folder / ("launch" + std::to_string(i) + ".bat");
-        writebatchline(launcher, launchline(calls[i].batchname, calls[i].argument));
-        main += "@cd /d \"" + winepath(calls[i].folder) + "\"\r\n@call \"" + winepath(launcher) +
+        write_batch_line(launcher, launch_line(calls[i].batch_name, calls[i].argument));
+        main += "@cd /d \"" + wine_path(calls[i].folder) + "\"\r\n@call \"" + wine_path(launcher) +
                 "\"\r\n";
     }
-    const std::filesystem::path mainpath = folder / "main.bat";
-    std::ofstream(mainpath, std::ios::binary) << main;
-    return mainpath;
+    const std::filesystem::path main_path = folder / "main.bat";
+    std::ofstream(main_path, std::ios::binary) << main;
+    return main_path;
 }
 
 // Takes a batch file, the folder to start in and how to start it; runs it with Wine's cmd.
-BatchRun runwine(const std::filesystem::path& folder, const std::filesystem::path& batch,
-                 const BatchStart& start) {
+batch_run run_wine(const std::filesystem::path& folder, const std::filesystem::path& batch,
+                   const batch_start& start) {
     install_certutil_standin();
-    const std::string command = "cd " + shellword(folder.string()) + " && " +
-                                startenvironment(start, batch) +
-                                " WINEDEBUG=-all WINEPREFIX=" + shellword(VODADU_WINEPREFIX) +
-                                " wine cmd /c " + shellword(winepath(batch)) + " 2>&1 </dev/null";
-    const ShellRun shell = runshell(command);
+    const std::string command = "cd " + shell_word(folder.string()) + " && " +
+                                start_environment(start, batch) +
+                                " WINEDEBUG=-all WINEPREFIX=" + shell_word(VODADU_WINEPREFIX) +
+                                " wine cmd /c " + shell_word(wine_path(batch)) + " 2>&1 </dev/null";
+    const shell_run shell = run_shell(command);
     std::filesystem::remove_all(batch.parent_path());
-    if (shell.exitcode < 0)
+    if (shell.exit_code < 0)
         throw std::runtime_error("wine did not end normally for '" + batch.string() + "'");
-    return BatchRun{shell.exitcode, shell.output};
+    return batch_run{shell.exit_code, shell.output};
 }
 
 } // namespace
 
-BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname,
-                  const BatchStart& start) {
+batch_run run_batch(const std::filesystem::path& folder, std::string_view batch_name,
+                    const batch_start& start) {
     const std::filesystem::path launcher =
-        launcherfolder("'" + std::string(batchname) + "'") / "launch.bat";
-    writebatchline(launcher, launchline(batchname, {}));
-    return runwine(folder, launcher, start);
+        launcher_folder("'" + std::string(batch_name) + "'") / "launch.bat";
+    write_batch_line(launcher, launch_line(batch_name, {}));
+    return run_wine(folder, launcher, start);
 }
 
-BatchRun runbatches(const std::vector<BatchCall>& calls, const BatchStart& start) {
-    const std::filesystem::path main = writelaunchers(calls);
-    return runwine(main.parent_path(), main, start);
+batch_run run_batches(const std::vector<batch_call>& calls, const batch_start& start) {
+    const std::filesystem::path main = write_launchers(calls);
+    return run_wine(main.parent_path(), main, start);
 }
 
-std::string winepath(const std::filesystem::path& path) {
+std::string wine_path(const std::filesystem::path& path) {
     std::string name = "Z:" + path.string();
     for (char& c : name)
         if (c == '/')

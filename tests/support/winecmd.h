@@ -6,8 +6,8 @@
 #include <vector>
 
 // What a batch file run by Wine's command interpreter gave back.
-struct BatchRun {
-    int exitcode = -1;
+struct batch_run {
+    int exit_code = -1;
     std::string output; // standard output and standard error together
 };
 
@@ -17,7 +17,7 @@ struct BatchRun {
 enum class certutil_style { silent, windows10, windows7, french };
 
 // How the batch files are started.
-struct BatchStart {
+struct batch_start {
     certutil_style certutil = certutil_style::silent;
     // Started from the desktop, as a double click does (cmd /c with the file), rather than
     // from a prompt.
@@ -29,20 +29,20 @@ struct BatchStart {
 // runs it there with Wine's cmd, in the build's own Wine prefix (made on first use, so
 // tests that call this must hold the CTest resource lock "wine"), with the tests'
 // certutil.exe in it. Throws std::runtime_error when Wine cannot be started.
-BatchRun runbatch(const std::filesystem::path& folder, std::string_view batchname,
-                  const BatchStart& start = {});
+batch_run run_batch(const std::filesystem::path& folder, std::string_view batch_name,
+                    const batch_start& start = {});
 
 // A batch file to run, the folder to run it in and the folder to give it as its argument
 // (none when empty).
-struct BatchCall {
+struct batch_call {
     std::filesystem::path folder;
-    std::string batchname;
+    std::string batch_name;
     std::filesystem::path argument = {};
 };
 
-// Takes batch files as runbatch does; runs them one after the other, each in its folder, in
-// one start of Wine's cmd (which costs seconds). Throws std::runtime_error as runbatch does.
-BatchRun runbatches(const std::vector<BatchCall>& calls, const BatchStart& start = {});
+// Takes batch files as run_batch does; runs them one after the other, each in its folder, in
+// one start of Wine's cmd (which costs seconds). Throws std::runtime_error as run_batch does.
+batch_run run_batches(const std::vector<batch_call>& calls, const batch_start& start = {});
 
 // Takes a path of this system; gives it as Wine names it (drive Z: is the root).
-std::string winepath(const std::filesystem::path& path);
+std::string wine_path(const std::filesystem::path& path);

@@ -46,26 +46,26 @@ class EndDuringARun : public SplitTest, public testing::WithParamInterface<Endin
 
 TEST_P(EndDuringARun, LeavesNoScratchFolderAndNoPiece) {
     const fs::path here = folder_of_parent(folder.path());
-    const CurrentFolder inside(here);
-    writefile(here / "src.bin", randombytes(3000000));
+    const scoped_current_folder inside(here);
+    write_file(here / "src.bin", random_bytes(3000000));
     settings(utf8_from_path(here / "src.bin"), "part", "1000");
-    script.messageanswers = {answeryes};
+    script.message_answers = {answer_yes};
     window.pump_frame_length = std::chrono::milliseconds(0);
     // Once the first piece is being written, its file open.
-    script.whenpumped = [this, here] {
+    script.when_pumped = [this, here] {
         if (scratch_entry_in(here))
             GetParam().end(window);
     };
-    EXPECT_EXIT(clicksplit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(click_split(), testing::ExitedWithCode(0), "");
     ::SetEnvironmentVariableW(folder_variable, nullptr);
-    EXPECT_EQ(filenames(), std::vector<std::string>{"src.bin"});
+    EXPECT_EQ(file_names(), std::vector<std::string>{"src.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndDuringARun,
     testing::Values(Ending{"Exit", [](const frmmain& w) { window_input::click(w.cmdexit); }},
                     Ending{"CloseBox",
-                           [](const frmmain& w) { window_input::closewindow(w.form); }}),
+                           [](const frmmain& w) { window_input::close_window(w.form); }}),
     [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 } // namespace

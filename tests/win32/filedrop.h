@@ -11,7 +11,7 @@
 
 // Takes file paths; gives the handle of a drop of those files, which the window that takes
 // the WM_DROPFILES frees.
-inline HDROP dropof(const std::vector<std::filesystem::path>& files) {
+inline HDROP drop_of(const std::vector<std::filesystem::path>& files) {
     std::wstring names;
     for (const std::filesystem::path& file : files)
         names += file.wstring() + L'\0';

@@ -36,16 +36,16 @@ TEST_F(Win32FileLayer, SplitsASourceWithANonAsciiNameInANonAsciiFolder) {
     const std::string folder = "\xC3\xBCn\xC3\xAF";                 // "ünï"
     const std::string source = folder + "\\caf\xC3\xA9 & 100%.bin"; // "café & 100%.bin"
     fs::create_directory(path_from_utf8(folder));
-    const std::string bytes = randombytes(5000);
-    writefile(path_from_utf8(source), bytes);
+    const std::string bytes = random_bytes(5000);
+    write_file(path_from_utf8(source), bytes);
     ASSERT_TRUE(fs::exists(fs::path(L"\u00fcn\u00ef") / L"caf\u00e9 & 100%.bin"));
 
-    SplitState state;
-    const PlanOutcome outcome = makeplan({SplitMode::number, "", "2", source, "p"}, state);
-    ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
-    splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
-    EXPECT_EQ(joinpieces(".", "p", 2), bytes);
-    const std::string batch = readfile("caf__&_100%.bin.bat");
+    split_state state;
+    const plan_outcome outcome = makeplan({split_mode::number, "", "2", source, "p"}, state);
+    ASSERT_TRUE(std::holds_alternative<split_plan>(outcome));
+    splitfile(source, "p", std::get<split_plan>(outcome), ".", state, {});
+    EXPECT_EQ(join_pieces(".", "p", 2), bytes);
+    const std::string batch = read_file("caf__&_100%.bin.bat");
     EXPECT_NE(
         batch.find("\r\ncopy /b p.0 + p.1 \"%vodadu_into%caf__&_100%%.bin.vodadu-join\" /y\r\n"),
         std::string::npos)
@@ -53,8 +53,8 @@ TEST_F(Win32FileLayer, SplitsASourceWithANonAsciiNameInANonAsciiFolder) {
 }
 
 TEST_F(Win32FileLayer, TellsFilesApartByIdentityNotByName) {
-    writefile("source.bin", "abc");
-    writefile("other.bin", "abc");
+    write_file("source.bin", "abc");
+    write_file("other.bin", "abc");
     fs::create_hard_link("source.bin", "hard.bin");
     EXPECT_TRUE(same_file_at("source.bin", "hard.bin"));
     EXPECT_TRUE(same_file_at("source.bin", "SOURCE.BIN"));
@@ -66,24 +66,24 @@ TEST_F(Win32FileLayer, TellsFilesApartByIdentityNotByName) {
 TEST_F(Win32FileLayer, WritesBytesAsTheyAreAndReportsLengthAndType) {
     const std::string bytes = "a\nb\r\nc\x1a" + std::string(1, '\0') + "d";
     {
-        FileHandle file("piece", open_intent::write_piece);
-        file.writeall(bytes);
+        opened_file file("piece", open_intent::write_piece);
+        file.write_all(bytes);
         file.close();
     }
-    EXPECT_EQ(readfile("piece"), bytes);
-    const FileHandle file("piece", open_intent::read_source);
+    EXPECT_EQ(read_file("piece"), bytes);
+    const opened_file file("piece", open_intent::read_source);
     EXPECT_TRUE(S_ISREG(file.status().st_mode));
     EXPECT_EQ(file.status().st_size, std::int64_t(bytes.size()));
-    const FileHandle device("NUL", open_intent::read_source);
+    const opened_file device("NUL", open_intent::read_source);
     EXPECT_FALSE(S_ISREG(device.status().st_mode));
 }
 
 TEST_F(Win32FileLayer, NamesTheFileAndTheReasonOfAFailure) {
     fs::create_directory("folder");
     try {
-        FileHandle file("folder", open_intent::write_piece);
+        opened_file file("folder", open_intent::write_piece);
         FAIL() << "a folder was opened for writing";
-    } catch (const FileFailure& failure) {
+    } catch (const file_failure& failure) {
         EXPECT_EQ(failure.file(), "folder");
         EXPECT_NE(failure.reason().find("cannot open: "), std::string::npos);
         EXPECT_GT(failure.reason().size(), std::string("cannot open: ").size());
@@ -100,33 +100,33 @@ std::vector<std::string> names() {
 }
 
 TEST_F(Win32FileLayer, ARunPlacesItsFilesAndAppendbatchRewritesTheBatchWhole) {
-    const std::string bytes = randombytes(3000);
-    writefile("source.bin", bytes);
-    SplitState state;
+    const std::string bytes = random_bytes(3000);
+    write_file("source.bin", bytes);
+    split_state state;
     splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
     EXPECT_EQ(names(), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
                                                  "source.bin.bat", "source.bin.sh"}));
-    EXPECT_EQ(joinpieces(".", "p", 3), bytes);
-    const std::string joinonly = readfile("source.bin.bat");
-    EXPECT_NE(
-        joinonly.find("\r\ncopy /b p.0 + p.1 + p.2 \"%vodadu_into%source.bin.vodadu-join\" /y\r\n"),
-        std::string::npos);
+    EXPECT_EQ(join_pieces(".", "p", 3), bytes);
+    const std::string join_only = read_file("source.bin.bat");
+    EXPECT_NE(join_only.find(
+                  "\r\ncopy /b p.0 + p.1 + p.2 \"%vodadu_into%source.bin.vodadu-join\" /y\r\n"),
+              std::string::npos);
     appendbatch(state);
-    EXPECT_EQ(readfile("source.bin.bat"),
-              joinonly +
+    EXPECT_EQ(read_file("source.bin.bat"),
+              join_only +
                   "@for %%F in (\"%vodadu_into%source.bin\") do @set \"vodadu_length=%%~zF\"\r\n"
                   "@if not \"%vodadu_length%\"==\"3000\" goto :stop\r\n"
                   "del p.0\r\ndel p.1\r\ndel p.2\r\nDEL \"source.bin.bat\"\r\n");
 }
 
 TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
-    writefile("source.bin", randombytes(3000));
+    write_file("source.bin", random_bytes(3000));
     fs::create_directory("p.1");
-    SplitState state;
+    split_state state;
     try {
         splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
         FAIL() << "a folder was taken as a piece";
-    } catch (const SevereFailure& failure) {
+    } catch (const severe_failure& failure) {
         EXPECT_EQ(failure.file(), fs::current_path() / "p.1");
         EXPECT_EQ(failure.reason(), "is not a regular file");
     }
@@ -136,14 +136,14 @@ TEST_F(Win32FileLayer, ARunThatFailsPlacesNothingAndLeavesNoScratchFolder) {
     fs::create_hard_link("source.bin", "p.2");
     EXPECT_THROW(
         splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {}),
-        SevereFailure);
+        severe_failure);
     EXPECT_EQ(names(), (std::vector<std::string>{"p.2", "source.bin"}));
 }
 
 TEST_F(Win32FileLayer, ASourceChangedDuringTheRunIsSevere) {
-    writefile("source.bin", randombytes(3000));
-    SplitState state;
-    SplitReports reports;
+    write_file("source.bin", random_bytes(3000));
+    split_state state;
+    split_reports reports;
     reports.pump = [] {
         static bool changed = false;
         if (!changed) {
@@ -158,26 +158,26 @@ TEST_F(Win32FileLayer, ASourceChangedDuringTheRunIsSevere) {
         splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state,
                   reports);
         FAIL() << "the changed source was split";
-    } catch (const SevereFailure& failure) {
+    } catch (const severe_failure& failure) {
         EXPECT_EQ(failure.reason(), "has been changed during the run");
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"source.bin"}));
 }
 
 TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
-    writefile("source.bin", randombytes(3000));
+    write_file("source.bin", random_bytes(3000));
     std::promise<void> locked, done;
     std::thread other([&] {
-        const RunFolderLock lock(fs::current_path());
+        const run_folder_lock lock(fs::current_path());
         locked.set_value();
         done.get_future().wait();
     });
     locked.get_future().wait();
-    SplitState state;
+    split_state state;
     try {
         splitfile("source.bin", "p", plan_of("source.bin", "p", 1000, 3, 3000), ".", state, {});
         ADD_FAILURE() << "a second run wrote in a locked folder";
-    } catch (const SevereFailure& failure) {
+    } catch (const severe_failure& failure) {
         EXPECT_EQ(failure.reason(), "another split is writing in this folder");
     }
     done.set_value();
@@ -187,8 +187,8 @@ TEST_F(Win32FileLayer, ASecondRunInTheSameFolderAtTheSameTimeIsRefused) {
 }
 
 TEST_F(Win32FileLayer, HashesJustTheRangeAskedFor) {
-    writefile("file", "xxabcyy");
-    const FileHandle file("file", open_intent::read_source);
+    write_file("file", "xxabcyy");
+    const opened_file file("file", open_intent::read_source);
     std::vector<char> buffer(2);
     const std::atomic<bool> stop{false};
     // clang-format off
@@ -199,7 +199,7 @@ TEST_F(Win32FileLayer, HashesJustTheRangeAskedFor) {
     // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(sha256_of_range(file, c.offset, c.count, buffer, stop), c.digest);
-    EXPECT_THROW(sha256_of_range(file, 5, 3, buffer, stop), FileFailure);
+    EXPECT_THROW(sha256_of_range(file, 5, 3, buffer, stop), file_failure);
 }
 
 // Takes a path and a length; makes a sparse file of that length, which takes no space.
@@ -229,11 +229,11 @@ TEST_F(Win32FileLayer, RefusesAPlanWhosePiecesTheVolumeCannotHold) {
     // clang-format on
     for (const auto& c : cases) {
         make_sparse_file("source.bin", c.length);
-        SplitState state;
-        const PlanOutcome outcome =
-            makeplan({SplitMode::number, "", c.pieces, "source.bin", "p"}, state);
+        split_state state;
+        const plan_outcome outcome =
+            makeplan({split_mode::number, "", c.pieces, "source.bin", "p"}, state);
         if (c.refusal == 0) {
-            EXPECT_TRUE(std::holds_alternative<SplitPlan>(outcome)) << c.length;
+            EXPECT_TRUE(std::holds_alternative<split_plan>(outcome)) << c.length;
             continue;
         }
         const Refusal* refused = std::get_if<Refusal>(&outcome);
@@ -252,8 +252,8 @@ TEST_F(Win32FileLayer, PumpsWithinLongPiecesAndTheirFlushesSoTheWindowNeverWaits
     // stopped pumping leaves gaps of half a second here.
     const auto bound = std::chrono::milliseconds(250);
     const auto longest = best_longest_pump_gap(
-        [&](const SplitReports& reports) {
-            SplitState state;
+        [&](const split_reports& reports) {
+            split_state state;
             splitfile("source.bin", "p",
                       plan_of("source.bin", "p", length / 2.0, 2, double(length)), ".", state,
                       reports);
@@ -272,8 +272,8 @@ std::wstring current_folder() {
 }
 
 TEST(Win32LongPath, GivesTheLongFormOfEveryKindOfPath) {
-    const TempFolder folder;
-    const CurrentFolder current(folder.path());
+    const temp_folder folder;
+    const scoped_current_folder current(folder.path());
     const std::wstring here = L"\\\\?\\" + current_folder();
     const std::wstring deep(300, L'd');
     // clang-format off
@@ -371,7 +371,7 @@ void end_within_a_minute(const std::function<void()>& job) {
 }
 
 TEST_F(Win32FileLayer, AScratchRemovalEndsPastAFileItCannotRemove) {
-    std::optional<ScratchFolder> scratch(std::in_place, fs::current_path());
+    std::optional<scratch_folder> scratch(std::in_place, fs::current_path());
     scratch->write_text_entry(0, "held", "a");
     scratch->write_text_entry(1, "free", "b");
     const fs::path held = scratch->entry(0), free = scratch->entry(1);
@@ -389,24 +389,24 @@ TEST_F(Win32FileLayer, AScratchRemovalEndsPastAFileItCannotRemove) {
 TEST_P(DeepFolderRun, WritesAndReplacesExactPiecesAndLeavesNoScratchFolder) {
     const std::string source = "source.bin";
     const fs::path source_long = L"\\\\?\\" + deep + L"\\source.bin";
-    writefile(source_long, randombytes(3000, 1));
-    SplitState state;
-    const PlanOutcome outcome = makeplan({SplitMode::number, "", "3", source, "p"}, state);
-    ASSERT_TRUE(std::holds_alternative<SplitPlan>(outcome));
+    write_file(source_long, random_bytes(3000, 1));
+    split_state state;
+    const plan_outcome outcome = makeplan({split_mode::number, "", "3", source, "p"}, state);
+    ASSERT_TRUE(std::holds_alternative<split_plan>(outcome));
     // A second run over the first one's files, from a source of the same length.
-    const std::string bytes = randombytes(3000, 2);
+    const std::string bytes = random_bytes(3000, 2);
     end_within_a_minute([&] {
-        splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
+        splitfile(source, "p", std::get<split_plan>(outcome), ".", state, {});
         appendbatch(state);
-        writefile(source_long, bytes);
-        splitfile(source, "p", std::get<SplitPlan>(outcome), ".", state, {});
+        write_file(source_long, bytes);
+        splitfile(source, "p", std::get<split_plan>(outcome), ".", state, {});
         appendbatch(state);
     });
     EXPECT_EQ(state.folder, fs::path(deep));
     EXPECT_EQ(names_in(deep), (std::vector<std::string>{"p.0", "p.1", "p.2", "source.bin",
                                                         "source.bin.bat", "source.bin.sh"}));
-    EXPECT_EQ(joinpieces(L"\\\\?\\" + deep, "p", 3), bytes);
-    EXPECT_NE(readfile(L"\\\\?\\" + deep + L"\\source.bin.bat").find("\r\ndel p.2\r\n"),
+    EXPECT_EQ(join_pieces(L"\\\\?\\" + deep, "p", 3), bytes);
+    EXPECT_NE(read_file(L"\\\\?\\" + deep + L"\\source.bin.bat").find("\r\ndel p.2\r\n"),
               std::string::npos);
     // The volume's facts that the plan asks for, found from a folder of any depth.
     EXPECT_EQ(longest_file_name_in(deep), 255);

@@ -15,17 +15,17 @@ using namespace toolkit;
 
 namespace {
 
-HWND handleof(const Control& control) {
+HWND handle_of(const Control& control) {
     return HWND(control.native());
 }
 
 bool readonly(const TextBox& box) {
-    return (::GetWindowLongW(handleof(box), GWL_STYLE) & ES_READONLY) != 0;
+    return (::GetWindowLongW(handle_of(box), GWL_STYLE) & ES_READONLY) != 0;
 }
 
 // The colour painted in the middle of a control.
 COLORREF painted(const Control& control) {
-    const HWND handle = handleof(control);
+    const HWND handle = handle_of(control);
     ::RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     RECT area;
     ::GetClientRect(handle, &area);
@@ -44,8 +44,8 @@ TEST_F(Win32Window, EveryControlLiesInPlaceInPixelsWithItsLimitsAndColours) {
     EXPECT_EQ(client.bottom, 222);
     EXPECT_TRUE(readonly(window.splnum));
     EXPECT_FALSE(readonly(window.splsize));
-    EXPECT_EQ(::SendMessageW(handleof(window.splsize), EM_GETLIMITTEXT, 0, 0), 7);
-    EXPECT_EQ(::SendMessageW(handleof(window.splnum), EM_GETLIMITTEXT, 0, 0), 3);
+    EXPECT_EQ(::SendMessageW(handle_of(window.splsize), EM_GETLIMITTEXT, 0, 0), 7);
+    EXPECT_EQ(::SendMessageW(handle_of(window.splnum), EM_GETLIMITTEXT, 0, 0), 3);
     EXPECT_EQ(painted(window.splnum), ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(painted(window.splsize), ::GetSysColor(COLOR_WINDOW));
     // clang-format off
@@ -61,7 +61,7 @@ TEST_F(Win32Window, EveryControlLiesInPlaceInPixelsWithItsLimitsAndColours) {
     for (const auto& place : places) {
         SCOPED_TRACE(place.control->name());
         RECT area;
-        ::GetWindowRect(handleof(*place.control), &area);
+        ::GetWindowRect(handle_of(*place.control), &area);
         ::MapWindowPoints(nullptr, HWND(window.form.native()), reinterpret_cast<POINT*>(&area), 2);
         EXPECT_EQ(area.left, place.left);
         EXPECT_EQ(area.top, place.top);
@@ -76,16 +76,16 @@ TEST_F(Win32Window, ModesMarksAndTheBarArePaintedAsTheirValuesSay) {
     EXPECT_FALSE(readonly(window.splnum));
     EXPECT_EQ(painted(window.splsize), ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(painted(window.splnum), ::GetSysColor(COLOR_WINDOW));
-    window.openfile.setbackcolour(attention);
+    window.openfile.set_back_colour(attention);
     EXPECT_EQ(painted(window.openfile), RGB(255, 255, 0));
     window.progress.setValue(100.0f / 3.0f);
-    EXPECT_EQ(::SendMessageW(handleof(window.progress), PBM_GETPOS, 0, 0), 33);
+    EXPECT_EQ(::SendMessageW(handle_of(window.progress), PBM_GETPOS, 0, 0), 33);
 }
 
 TEST_F(Win32Window, NamesBeyondAsciiSurviveBrowseSaveAndTheSplit) {
-    const std::string source = makesource("my film é.avi", 2000);
-    TempFolder out;
-    script.fileanswers = {source, utf8_from_path(out / "piècès")};
+    const std::string source = make_source("my film é.avi", 2000);
+    temp_folder out;
+    script.file_answers = {source, utf8_from_path(out / "piècès")};
     window_input::click(window.cmdopen);
     EXPECT_EQ(window.openfile.text(), source);
     EXPECT_EQ(window.Label8.caption(), "Size is : 1.95KB");
@@ -93,21 +93,21 @@ TEST_F(Win32Window, NamesBeyondAsciiSurviveBrowseSaveAndTheSplit) {
     window_input::click(window.cmdsave);
     EXPECT_EQ(window.savefile.text(), utf8_from_path(out / "piècès"));
     EXPECT_TRUE(fs::equivalent(fs::current_path(), out.path()));
-    window.splsize.settext("1");
-    script.messageanswers = {answeryes, answerok, answerno};
+    window.splsize.set_text("1");
+    script.message_answers = {answer_yes, answer_ok, answer_no};
     window_input::click(window.cmddoit);
     ASSERT_EQ(script.messages.size(), 3u);
     // The pieces' and the batch file's names keep only characters that cmd reads alike
     // in every code page.
-    EXPECT_EQ(joinpieces(out.path(), "pi__c__s", 2), readfile(path_from_utf8(source)));
+    EXPECT_EQ(join_pieces(out.path(), "pi__c__s", 2), read_file(path_from_utf8(source)));
     EXPECT_TRUE(fs::exists(out.path() / "my_film__.avi.bat"));
 }
 
 TEST_F(Win32Window, ADropOfTwoFilesOrOfAFolderChangesNothing) {
-    const std::string source = makesource("dropped.bin", 3000);
+    const std::string source = make_source("dropped.bin", 3000);
     const HWND form = HWND(window.form.native());
-    ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({path_from_utf8(source), "other.bin"})), 0);
-    ::SendMessageW(form, WM_DROPFILES, WPARAM(dropof({folder.path()})), 0);
+    ::SendMessageW(form, WM_DROPFILES, WPARAM(drop_of({path_from_utf8(source), "other.bin"})), 0);
+    ::SendMessageW(form, WM_DROPFILES, WPARAM(drop_of({folder.path()})), 0);
     EXPECT_EQ(window.openfile.text(), "");
     EXPECT_EQ(window.Label8.caption(), "No File Selected");
 }
@@ -117,16 +117,17 @@ TEST_F(Win32Window, ADropOfTwoFilesOrOfAFolderChangesNothing) {
 namespace {
 
 // Takes a control; gives its place in the window's client area, in pixels.
-RECT placeof(const Control& control) {
+RECT place_of(const Control& control) {
     RECT place;
-    ::GetWindowRect(handleof(control), &place);
-    ::MapWindowPoints(nullptr, ::GetParent(handleof(control)), reinterpret_cast<POINT*>(&place), 2);
+    ::GetWindowRect(handle_of(control), &place);
+    ::MapWindowPoints(nullptr, ::GetParent(handle_of(control)), reinterpret_cast<POINT*>(&place),
+                      2);
     return place;
 }
 
 // Takes a label; gives the width its caption, trailing blanks aside, takes in its font.
-int textwidth(const Label& label) {
-    const HWND handle = handleof(label);
+int text_width(const Label& label) {
+    const HWND handle = handle_of(label);
     std::wstring text(64, L'\0');
     text.resize(std::size_t(::GetWindowTextW(handle, text.data(), int(text.size()))));
     text.erase(text.find_last_not_of(L' ') + 1);
@@ -148,10 +149,10 @@ TEST_F(Win32Window, TheBottomBandsLabelsHoldTheirTextsApartAndTheSizeLineStaysIn
     const Control* band[] = {&window.Label2,    &window.splsize, &window.Label4, &window.Label1[0],
                              &window.Label1[1], &window.splnum,  &window.Label3};
     const auto drawn = [](const Control& control) {
-        RECT place = placeof(control);
+        RECT place = place_of(control);
         if (const auto* label = dynamic_cast<const Label*>(&control)) {
-            const bool centred = ::GetWindowLongW(handleof(*label), GWL_STYLE) & SS_CENTER;
-            const int width = textwidth(*label), room = int(place.right - place.left) - width;
+            const bool centred = ::GetWindowLongW(handle_of(*label), GWL_STYLE) & SS_CENTER;
+            const int width = text_width(*label), room = int(place.right - place.left) - width;
             EXPECT_GE(room, 0) << "the caption is cut";
             place.left += centred ? room / 2 : 0;
             place.right = place.left + width;
@@ -164,5 +165,5 @@ TEST_F(Win32Window, TheBottomBandsLabelsHoldTheirTextsApartAndTheSizeLineStaysIn
     }
     // A label paints its background: over the frame's line, its last column, it would cut a
     // gap in it.
-    EXPECT_LE(placeof(window.Label8).right, placeof(window.Shape2).right - 1);
+    EXPECT_LE(place_of(window.Label8).right, place_of(window.Shape2).right - 1);
 }

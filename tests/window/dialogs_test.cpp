@@ -12,35 +12,35 @@
 using namespace toolkit;
 
 TEST(ScriptedDialogs, AMessageBoxRecordsAndAnswersInOrder) {
-    ScriptedAnswers script;
-    script.messageanswers = {answeryes};
-    EXPECT_EQ(msgbox("a\r\nb", stylequestion, "T"), answeryes);
-    EXPECT_EQ(msgbox("c", stylequestion, "T"), answerno);
-    EXPECT_EQ(msgbox("d", styleerror, "E"), answerok);
+    scripted_answers script;
+    script.message_answers = {answer_yes};
+    EXPECT_EQ(msg_box("a\r\nb", style_question, "T"), answer_yes);
+    EXPECT_EQ(msg_box("c", style_question, "T"), answer_no);
+    EXPECT_EQ(msg_box("d", style_error, "E"), answer_ok);
     ASSERT_EQ(script.messages.size(), 3u);
     EXPECT_EQ(script.messages[0].prompt, "a\r\nb");
-    EXPECT_EQ(script.messages[2].style, styleerror);
+    EXPECT_EQ(script.messages[2].style, style_error);
     EXPECT_EQ(script.messages[2].title, "E");
 }
 
 TEST_F(WindowTest, AChosenFileGivesItsFullPathAndMovesTheCurrentFolderACancelKeepsTheName) {
-    TempFolder folder;
-    CurrentFolder current{folder.path()};
+    temp_folder folder;
+    scoped_current_folder current{folder.path()};
     std::filesystem::create_directory(folder / "in");
-    ScriptedAnswers script;
-    script.fileanswers = {utf8_from_path(folder / "in" / "in.bin"), std::nullopt};
+    scripted_answers script;
+    script.file_answers = {utf8_from_path(folder / "in" / "in.bin"), std::nullopt};
     CommonDialog dialog(window.form);
     dialog.DialogTitle = "Pick";
     dialog.FileName = "";
-    dialog.Action(actionopen);
+    dialog.Action(action_open);
     EXPECT_EQ(dialog.FileName, utf8_from_path(folder / "in" / "in.bin"));
     EXPECT_EQ(std::filesystem::current_path(), folder / "in");
     dialog.FileName = " ";
-    dialog.Action(actionsave);
+    dialog.Action(action_save);
     EXPECT_EQ(dialog.FileName, " ");
     ASSERT_EQ(script.dialogs.size(), 2u);
     EXPECT_EQ(script.dialogs[0].title, "Pick");
-    EXPECT_EQ(script.dialogs[0].action, actionopen);
-    EXPECT_EQ(script.dialogs[1].action, actionsave);
-    EXPECT_EQ(script.dialogs[1].presetname, " ");
+    EXPECT_EQ(script.dialogs[0].action, action_open);
+    EXPECT_EQ(script.dialogs[1].action, action_save);
+    EXPECT_EQ(script.dialogs[1].preset_name, " ");
 }

@@ -15,9 +15,9 @@ using toolkit::dropped_file;
 using toolkit::dropped_item;
 
 TEST(WindowDrops, OnlyOneItemNamingARegularFileChoosesIt) {
-    TempFolder folder;
-    writefile(folder / "film.avi", "frames");
-    writefile(folder / "other.bin", "more");
+    temp_folder folder;
+    write_file(folder / "film.avi", "frames");
+    write_file(folder / "other.bin", "more");
     std::filesystem::create_directory(folder / "folder");
     const std::string film = utf8_from_path(folder / "film.avi");
     const std::string other = utf8_from_path(folder / "other.bin");

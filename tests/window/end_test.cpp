@@ -6,5 +6,5 @@ TEST_F(WindowTest, ExitEndsTheProgram) {
 }
 
 TEST_F(WindowTest, CloseRequestEndsTheProgram) {
-    EXPECT_EXIT(window_input::closewindow(window.form), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(window_input::close_window(window.form), testing::ExitedWithCode(0), "");
 }

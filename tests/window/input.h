@@ -14,27 +14,27 @@ namespace window_input {
 void click(const toolkit::Control& control);
 // A double click as the system delivers it: press, release, press (the double click),
 // release.
-void doubleclick(const toolkit::Control& control);
+void double_click(const toolkit::Control& control);
 // Types the text into the box, character by character, as the keyboard does.
-void typetext(const toolkit::TextBox& box, const std::string& text);
+void type_text(const toolkit::TextBox& box, const std::string& text);
 
-enum class Key { tab, backtab, space };
+enum class Key { tab, back_tab, space };
 // Presses and releases the key on the control, which has the focus.
-void presskey(const toolkit::Control& control, Key key);
+void press_key(const toolkit::Control& control, Key key);
 
 // A request to close the window, as its close box sends one.
-void closewindow(const toolkit::Window& window);
+void close_window(const toolkit::Window& window);
 // Drops one file (full path, UTF-8) on the window, as a file manager does.
-void dropfile(const toolkit::Window& window, const std::string& path);
+void drop_file(const toolkit::Window& window, const std::string& path);
 // Makes the window the active one and waits until the system says so; gives false when
 // that does not happen within seconds.
 bool activate(const toolkit::Window& window);
 
 // Runs the window's events for a while.
-inline void pumpfor(std::chrono::milliseconds time) {
+inline void pump_for(std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < end) {
-        toolkit::doevents();
+        toolkit::do_events();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -6,23 +6,23 @@ using namespace window_input;
 
 namespace {
 
-void expectsizemode(const frmmain& window) {
+void expect_size_mode(const frmmain& window) {
     EXPECT_FALSE(window.splsize.locked());
-    EXPECT_EQ(window.splsize.backcolour(), toolkit::windowbackground);
+    EXPECT_EQ(window.splsize.back_colour(), toolkit::window_background);
     EXPECT_EQ(window.splsize.tooltip(), "Enter size of one part.Double Click for floppy size.");
     EXPECT_TRUE(window.splnum.locked());
-    EXPECT_EQ(window.splnum.backcolour(), toolkit::buttonface);
+    EXPECT_EQ(window.splnum.back_colour(), toolkit::button_face);
     EXPECT_EQ(window.splnum.tooltip(), "Click to enable");
     EXPECT_EQ(window.splnum.text(), "");
 }
 
-void expectnumbermode(const frmmain& window) {
+void expect_number_mode(const frmmain& window) {
     EXPECT_TRUE(window.splsize.locked());
-    EXPECT_EQ(window.splsize.backcolour(), toolkit::buttonface);
+    EXPECT_EQ(window.splsize.back_colour(), toolkit::button_face);
     EXPECT_EQ(window.splsize.tooltip(), "Click to enable");
     EXPECT_EQ(window.splsize.text(), "");
     EXPECT_FALSE(window.splnum.locked());
-    EXPECT_EQ(window.splnum.backcolour(), toolkit::windowbackground);
+    EXPECT_EQ(window.splnum.back_colour(), toolkit::window_background);
     EXPECT_EQ(window.splnum.tooltip(), "Enter the number of parts to split ");
 }
 
@@ -30,94 +30,95 @@ void expectnumbermode(const frmmain& window) {
 
 TEST_F(WindowTest, ClickOnNumberBoxEntersNumberModeAndEmptiesSizeBox) {
     click(window.splnum);
-    expectnumbermode(window);
+    expect_number_mode(window);
 }
 
 TEST_F(WindowTest, ClickOnSizeBoxEntersSizeModeKeepingNoSize) {
     click(window.splnum);
-    typetext(window.splnum, "12");
+    type_text(window.splnum, "12");
     click(window.splsize);
-    expectsizemode(window);
+    expect_size_mode(window);
     // The size typed before number mode does not come back.
     EXPECT_EQ(window.splsize.text(), "");
 }
 
 TEST_F(WindowTest, RepeatedClickRepeatsTheSwitchAndClearsAMarkOnTheLockedBox) {
-    window.splnum.setbackcolour(toolkit::attention);
-    window.splsize.settext("");
-    typetext(window.splsize, "77");
+    window.splnum.set_back_colour(toolkit::attention);
+    window.splsize.set_text("");
+    type_text(window.splsize, "77");
     click(window.splsize);
-    expectsizemode(window);
+    expect_size_mode(window);
     EXPECT_EQ(window.splsize.text(), "77");
 
     click(window.splnum);
-    window.splsize.setbackcolour(toolkit::attention);
-    typetext(window.splnum, "5");
+    window.splsize.set_back_colour(toolkit::attention);
+    type_text(window.splnum, "5");
     click(window.splnum);
-    expectnumbermode(window);
+    expect_number_mode(window);
     EXPECT_EQ(window.splnum.text(), "5");
 }
 
 TEST_F(WindowTest, TypingStopsAtEachBoxsLimit) {
-    window.splsize.settext("");
-    typetext(window.splsize, "123456789");
+    window.splsize.set_text("");
+    type_text(window.splsize, "123456789");
     EXPECT_EQ(window.splsize.text(), "1234567");
     click(window.splnum);
-    typetext(window.splnum, "12345");
+    type_text(window.splnum, "12345");
     EXPECT_EQ(window.splnum.text(), "123");
 }
 
 TEST_F(WindowTest, LockedBoxTakesFocusButRefusesTyping) {
-    presskey(window.splsize, Key::tab);
+    press_key(window.splsize, Key::tab);
     ASSERT_EQ(focused(), &window.splnum);
-    typetext(window.splnum, "42");
+    type_text(window.splnum, "42");
     EXPECT_EQ(window.splnum.text(), "");
     EXPECT_TRUE(window.splnum.locked());
 }
 
 TEST_F(WindowTest, DoubleClickInNumberModeSwitchesToSizeModeThenFillsFloppySize) {
     click(window.splnum);
-    typetext(window.splnum, "9");
+    type_text(window.splnum, "9");
     std::vector<std::string> events;
-    const auto click_event = window.splsize.onclick, double_click_event = window.splsize.ondblclick;
-    window.splsize.onclick = [&] {
+    const auto click_event = window.splsize.on_click,
+               double_click_event = window.splsize.on_double_click;
+    window.splsize.on_click = [&] {
         events.push_back("Click");
         click_event();
     };
-    window.splsize.ondblclick = [&] {
+    window.splsize.on_double_click = [&] {
         events.push_back("DblClick");
         double_click_event();
     };
-    doubleclick(window.splsize);
+    double_click(window.splsize);
     EXPECT_EQ(events, (std::vector<std::string>{"Click", "DblClick"}));
-    expectsizemode(window);
+    expect_size_mode(window);
     EXPECT_EQ(window.splsize.text(), "1400");
 }
 
 TEST_F(WindowTest, DoubleClickInSizeModeReplacesTypedSize) {
-    window.splsize.settext("5");
-    doubleclick(window.splsize);
+    window.splsize.set_text("5");
+    double_click(window.splsize);
     EXPECT_EQ(window.splsize.text(), "1400");
 }
 
 TEST_F(WindowTest, SpaceOnTheFocusedLockedNumberBoxEntersNumberModeAndTypingFollows) {
-    presskey(window.splsize, Key::tab);
+    press_key(window.splsize, Key::tab);
     ASSERT_EQ(focused(), &window.splnum);
-    presskey(window.splnum, Key::space);
+    press_key(window.splnum, Key::space);
     EXPECT_FALSE(window.splnum.locked());
     EXPECT_TRUE(window.splsize.locked());
     EXPECT_EQ(window.splsize.text(), "");
     EXPECT_EQ(window.splnum.text(), "") << "the Space that switched types nothing";
-    typetext(window.splnum, "12");
+    type_text(window.splnum, "12");
     EXPECT_EQ(window.splnum.text(), "12");
     // Space in the unlocked box is typed, as any character, and switches nothing.
-    presskey(window.splnum, Key::space);
+    press_key(window.splnum, Key::space);
     EXPECT_EQ(window.splnum.text(), "12 ");
     EXPECT_FALSE(window.splnum.locked());
     // Back on the now locked size box, Space switches back.
-    presskey(window.splnum, Key::backtab);
+    press_key(window.splnum, Key::back_tab);
     ASSERT_EQ(focused(), &window.splsize);
-    presskey(window.splsize, Key::space);
+    press_key(window.splsize, Key::space);
     EXPECT_FALSE(window.splsize.locked());
     EXPECT_EQ(window.splnum.text(), "");
 }
@@ -134,14 +135,14 @@ TEST_F(WindowTest, EachSizePresetSetsItsSizeAndSizeModeAsTheDoubleClickDoes) {
     for (std::size_t i = 0; i < choices.size(); ++i) {
         SCOPED_TRACE(presets[i].caption);
         click(window.splnum);
-        typetext(window.splnum, "7");
+        type_text(window.splnum, "7");
         EXPECT_EQ(choices[i].caption, presets[i].caption);
         choices[i].chosen();
         EXPECT_EQ(window.splsize.text(), presets[i].size);
-        expectsizemode(window);
+        expect_size_mode(window);
         EXPECT_EQ(focused(), &window.splsize);
     }
     // The size chosen last is selected: typing replaces it.
-    typetext(window.splsize, "5");
+    type_text(window.splsize, "5");
     EXPECT_EQ(window.splsize.text(), "5");
 }

@@ -8,7 +8,7 @@ using toolkit::Colour;
 namespace {
 
 constexpr Colour black = 0x000000, white = 0xFFFFFF, blue = 0xFF0000, red = 0x0000FF,
-                 yellow = 0x00FFFF, darkgrey = 0x303030, lightgrey = 0xF0F0F0;
+                 yellow = 0x00FFFF, dark_grey = 0x303030, light_grey = 0xF0F0F0;
 
 int channel(Colour colour, int shift) {
     return int((colour >> shift) & 0xFF);
@@ -32,9 +32,9 @@ TEST(ReadableColours, AMarkedBoxsTextIsDarkOnTheYellow) {
 TEST(ReadableColours, FixedColoursAreLightenedOnADarkBackgroundOnlyAsFarAsNeeded) {
     for (Colour fixed : {blue, red}) {
         SCOPED_TRACE(fixed);
-        const Colour lightened = readable_on(fixed, darkgrey);
-        EXPECT_GE(contrast_ratio(lightened, darkgrey), least_contrast);
-        EXPECT_LT(contrast_ratio(lightened, darkgrey), least_contrast + 0.1);
+        const Colour lightened = readable_on(fixed, dark_grey);
+        EXPECT_GE(contrast_ratio(lightened, dark_grey), least_contrast);
+        EXPECT_LT(contrast_ratio(lightened, dark_grey), least_contrast + 0.1);
         // The hue is kept: mixed with white, the full channel stays full, the others equal.
         const int full = fixed == blue ? 16 : 0, other = fixed == blue ? 0 : 16;
         EXPECT_EQ(channel(lightened, full), 255);
@@ -42,8 +42,8 @@ TEST(ReadableColours, FixedColoursAreLightenedOnADarkBackgroundOnlyAsFarAsNeeded
         EXPECT_GT(channel(lightened, 8), 0);
     }
     // On a light background they stay as they are, even red at 4:1 on light grey.
-    EXPECT_EQ(readable_on(blue, lightgrey), blue);
-    EXPECT_EQ(readable_on(red, lightgrey), red);
+    EXPECT_EQ(readable_on(blue, light_grey), blue);
+    EXPECT_EQ(readable_on(red, light_grey), red);
     // Already readable: unchanged.
-    EXPECT_EQ(readable_on(0xFFC0C0, darkgrey), Colour(0xFFC0C0));
+    EXPECT_EQ(readable_on(0xFFC0C0, dark_grey), Colour(0xFFC0C0));
 }

@@ -2,12 +2,12 @@
 // size mode, and the focus with its order.
 #include "windowfixture.h"
 
-using toolkit::Twips;
+using toolkit::twips_place;
 using namespace window_input;
 
 namespace {
 
-std::string textof(const toolkit::Control& control) {
+std::string text_of(const toolkit::Control& control) {
     if (auto* label = dynamic_cast<const toolkit::Label*>(&control))
         return label->caption();
     if (auto* button = dynamic_cast<const toolkit::Button*>(&control))
@@ -19,7 +19,7 @@ std::string textof(const toolkit::Control& control) {
     return {};
 }
 
-bool operator==(const Twips& a, const Twips& b) {
+bool operator==(const twips_place& a, const twips_place& b) {
     return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
 }
 
@@ -28,7 +28,7 @@ bool operator==(const Twips& a, const Twips& b) {
 TEST_F(WindowTest, EveryControlHasItsNameTextPlaceAndTooltip) {
     const frmmain& w = window;
     // clang-format off
-    const struct { const toolkit::Control& control; const char* name; const char* text; Twips where; const char* tooltip; } layout[] = {
+    const struct { const toolkit::Control& control; const char* name; const char* text; twips_place where; const char* tooltip; } layout[] = {
         {w.cmdhelp,   "cmdhelp",   "Help!",            {5400, 240, 975, 375},   "How to use Vodadu"},
         {w.cmdabout,  "cmdabout",  "About",            {5400, 720, 975, 375},   "About  Vodadu"},
         {w.cmdexit,   "cmdexit",   "Exit",             {5400, 1200, 975, 375},  "Exit  Vodadu"},
@@ -60,7 +60,7 @@ TEST_F(WindowTest, EveryControlHasItsNameTextPlaceAndTooltip) {
     for (const auto& look : layout) {
         SCOPED_TRACE(look.name);
         EXPECT_EQ(look.control.name(), look.name);
-        EXPECT_EQ(textof(look.control), look.text);
+        EXPECT_EQ(text_of(look.control), look.text);
         EXPECT_TRUE(look.control.where() == look.where);
         EXPECT_EQ(look.control.tooltip(), look.tooltip);
     }
@@ -68,14 +68,14 @@ TEST_F(WindowTest, EveryControlHasItsNameTextPlaceAndTooltip) {
 
 TEST_F(WindowTest, OpensInSizeModeWith1400) {
     EXPECT_FALSE(window.splsize.locked());
-    EXPECT_EQ(window.splsize.backcolour(), toolkit::windowbackground);
+    EXPECT_EQ(window.splsize.back_colour(), toolkit::window_background);
     EXPECT_TRUE(window.splnum.locked());
-    EXPECT_EQ(window.splnum.backcolour(), toolkit::buttonface);
-    EXPECT_EQ(window.openfile.backcolour(), toolkit::windowbackground);
-    EXPECT_EQ(window.savefile.backcolour(), toolkit::windowbackground);
+    EXPECT_EQ(window.splnum.back_colour(), toolkit::button_face);
+    EXPECT_EQ(window.openfile.back_colour(), toolkit::window_background);
+    EXPECT_EQ(window.savefile.back_colour(), toolkit::window_background);
     EXPECT_EQ(window.progress.Value(), 0.0f);
-    EXPECT_EQ(window.Label6.forecolour(), toolkit::blue);
-    EXPECT_EQ(window.Label3.forecolour(), toolkit::red);
+    EXPECT_EQ(window.Label6.fore_colour(), toolkit::blue);
+    EXPECT_EQ(window.Label3.fore_colour(), toolkit::red);
 }
 
 TEST_F(WindowTest, FocusStartsInSizeBoxAndTabsThroughTheTenInputsInOrder) {
@@ -85,25 +85,25 @@ TEST_F(WindowTest, FocusStartsInSizeBoxAndTabsThroughTheTenInputsInOrder) {
                                        &window.cmdhelp, &window.splsize};
     for (const toolkit::Control* control : order) {
         ASSERT_EQ(focused(), control) << control->name();
-        presskey(*control, Key::tab);
+        press_key(*control, Key::tab);
     }
 }
 
 TEST_F(WindowTest, FocusAtStartOrByTabSelectsABoxsTextAndAClickPlacesTheCaret) {
-    typetext(window.splsize, "9");
+    type_text(window.splsize, "9");
     EXPECT_EQ(window.splsize.text(), "9") << "typing into the fresh size box replaces 1400";
 
-    window.openfile.settext("old source");
-    window.cmdsave.setfocus();
-    presskey(window.cmdsave, Key::tab);
+    window.openfile.set_text("old source");
+    window.cmdsave.set_focus();
+    press_key(window.cmdsave, Key::tab);
     ASSERT_EQ(focused(), &window.openfile);
-    typetext(window.openfile, "n");
+    type_text(window.openfile, "n");
     EXPECT_EQ(window.openfile.text(), "n");
 
-    window.savefile.settext("old");
+    window.savefile.set_text("old");
     click(window.savefile);
     ASSERT_EQ(focused(), &window.savefile);
-    typetext(window.savefile, "n");
+    type_text(window.savefile, "n");
     const std::string typed = window.savefile.text();
     EXPECT_EQ(typed.size(), 4u) << typed;
     EXPECT_NE(typed.find("old"), std::string::npos) << typed;

@@ -21,7 +21,7 @@ protected:
             &window.savefile, &window.cmddoit, &window.cmdexit, &window.cmdabout, &window.cmdhelp};
         const toolkit::Control* found = nullptr;
         for (const toolkit::Control* input : inputs)
-            if (input->hasfocus()) {
+            if (input->has_focus()) {
                 EXPECT_EQ(found, nullptr) << "both " << found->name() << " and " << input->name();
                 found = input;
             }

@@ -54,7 +54,7 @@ std::unique_ptr<QApplication> make_application(int& argc, char** argv) {
 }
 
 // The system substitutes another face where neither Tahoma nor Wine's is there.
-void registertahoma() {
+void register_tahoma() {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         return;
     for (const char* face :
@@ -66,7 +66,7 @@ void registertahoma() {
 } // namespace
 
 Application::Application(int& argc, char** argv) : application_(make_application(argc, argv)) {
-    registertahoma();
+    register_tahoma();
 }
 
 Application::~Application() = default;

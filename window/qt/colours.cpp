@@ -14,14 +14,14 @@ namespace toolkit::qt {
 
 namespace {
 
-const char* const forecolour_property = "toolkit_forecolour";
-const char* const backcolour_property = "toolkit_backcolour";
+const char* const fore_colour_property = "toolkit_forecolour";
+const char* const back_colour_property = "toolkit_backcolour";
 
 bool fixed(Colour colour) {
     return !(colour & 0x80000000u);
 }
 
-Colour colourvalue(const QColor& colour) {
+Colour colour_value(const QColor& colour) {
     return Colour(colour.red()) | Colour(colour.green()) << 8 | Colour(colour.blue()) << 16;
 }
 
@@ -31,23 +31,23 @@ Colour colourvalue(const QColor& colour) {
 // best on it, whatever the palette's text colour.
 void paint_given_colours(QWidget* widget) {
     QPalette palette = widget->palette();
-    if (const QVariant fore = widget->property(forecolour_property); fore.isValid()) {
-        QColor text = qtcolour(fore.toUInt());
+    if (const QVariant fore = widget->property(fore_colour_property); fore.isValid()) {
+        QColor text = qt_colour(fore.toUInt());
         if (fixed(fore.toUInt())) {
             const QWidget* under = widget->parentWidget() ? widget->parentWidget() : widget;
-            const Colour background = colourvalue(under->palette().color(QPalette::Window));
-            text = qtcolour(readable_on(fore.toUInt(), background));
+            const Colour background = colour_value(under->palette().color(QPalette::Window));
+            text = qt_colour(readable_on(fore.toUInt(), background));
         }
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(role, text);
     }
-    if (const QVariant back = widget->property(backcolour_property); back.isValid()) {
-        palette.setColor(QPalette::Base, qtcolour(back.toUInt()));
+    if (const QVariant back = widget->property(back_colour_property); back.isValid()) {
+        palette.setColor(QPalette::Base, qt_colour(back.toUInt()));
         if (fixed(back.toUInt()))
-            palette.setColor(QPalette::Text, qtcolour(text_on_fixed_background(back.toUInt())));
-        else if (const QVariant fore = widget->property(forecolour_property); fore.isValid())
-            palette.setColor(QPalette::Text, qtcolour(fore.toUInt()));
+            palette.setColor(QPalette::Text, qt_colour(text_on_fixed_background(back.toUInt())));
+        else if (const QVariant fore = widget->property(fore_colour_property); fore.isValid())
+            palette.setColor(QPalette::Text, qt_colour(fore.toUInt()));
         else
             palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
     }
@@ -56,7 +56,7 @@ void paint_given_colours(QWidget* widget) {
 
 // Repaints a control's given colours when the palette it inherits changes. Setting them
 // is itself a palette change of the control, which must not start another round.
-class PaletteFollower : public QObject {
+class palette_follower : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -76,7 +76,7 @@ private:
 
 void give_colour(QWidget* widget, const char* property, Colour colour) {
     // Owned by the application, so that it outlives every control it follows.
-    static auto* const follower = new PaletteFollower(qApp);
+    static auto* const follower = new palette_follower(qApp);
     widget->setProperty(property, QVariant::fromValue(colour));
     widget->installEventFilter(follower);
     paint_given_colours(widget);
@@ -84,7 +84,7 @@ void give_colour(QWidget* widget, const char* property, Colour colour) {
 
 } // namespace
 
-QColor qtcolour(Colour colour) {
+QColor qt_colour(Colour colour) {
     if (colour & 0x80000000u) {
         const QPalette palette = QApplication::palette();
         switch (colour & 0xFFu) {
@@ -101,12 +101,12 @@ QColor qtcolour(Colour colour) {
     return QColor(int(colour & 0xFFu), int((colour >> 8) & 0xFFu), int((colour >> 16) & 0xFFu));
 }
 
-void setforecolour(QWidget* widget, Colour colour) {
-    give_colour(widget, forecolour_property, colour);
+void set_fore_colour(QWidget* widget, Colour colour) {
+    give_colour(widget, fore_colour_property, colour);
 }
 
 void set_box_background(QWidget* widget, Colour colour) {
-    give_colour(widget, backcolour_property, colour);
+    give_colour(widget, back_colour_property, colour);
 }
 
 } // namespace toolkit::qt

@@ -23,7 +23,7 @@ namespace {
 
 QPointer<QWidget> main_window_widget;
 
-// The top-level widget: any request to close it goes to the window's onclose.
+// The top-level widget: any request to close it goes to the window's on_close.
 class window_widget : public QWidget {
 public:
     explicit window_widget(Window& window)
@@ -35,8 +35,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        if (window_.onclose)
-            window_.onclose();
+        if (window_.on_close)
+            window_.on_close();
     }
 
 private:
@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-void qt::inplace(QWidget* widget, const char* name, Twips where, const Font& font) {
+void qt::put_in_place(QWidget* widget, const char* name, twips_place where, const Font& font) {
     widget->setObjectName(name);
     if (font.points > 0)
         widget->setFont(tahoma(font));
@@ -54,13 +54,13 @@ void qt::inplace(QWidget* widget, const char* name, Twips where, const Font& fon
     widget->lower();
 }
 
-int qt::topixels(int twips) {
+int qt::to_pixels(int twips) {
     return int(std::lround(twips / 15.0));
 }
 
-void qt::place(QWidget* widget, Twips where) {
-    widget->setGeometry(topixels(where.left), topixels(where.top), topixels(where.width),
-                        topixels(where.height));
+void qt::place(QWidget* widget, twips_place where) {
+    widget->setGeometry(to_pixels(where.left), to_pixels(where.top), to_pixels(where.width),
+                        to_pixels(where.height));
 }
 
 QFont qt::tahoma(const Font& font) {
@@ -70,17 +70,17 @@ QFont qt::tahoma(const Font& font) {
     return face;
 }
 
-QWidget* qt::mainwindow() {
+QWidget* qt::main_window() {
     return main_window_widget;
 }
 
 void* backend::make_window(Window& window, int width, int height) {
     auto* widget = new window_widget(window);
     widget->setObjectName("frmmain");
-    widget->setWindowTitle(qtext(window.caption()));
+    widget->setWindowTitle(qt_text(window.caption()));
     widget->setWindowIcon(QIcon(":/icons/vodadu-32.png"));
     widget->setFont(tahoma(window.font()));
-    widget->setFixedSize(topixels(width), topixels(height));
+    widget->setFixedSize(to_pixels(width), to_pixels(height));
     if (const QScreen* screen = widget->screen())
         widget->move(screen->availableGeometry().center() - widget->rect().center());
     main_window_widget = widget;
@@ -88,11 +88,11 @@ void* backend::make_window(Window& window, int width, int height) {
 }
 
 void backend::destroy_window(Window& window) {
-    delete widgetof(window);
+    delete widget_of(window);
 }
 
 void backend::show_window(Window& window) {
-    QWidget* widget = widgetof(window);
+    QWidget* widget = widget_of(window);
     widget->show();
     // Some window managers grant the focus to a window kept out of the task list only when
     // it asks for it.
@@ -103,25 +103,25 @@ void backend::show_window(Window& window) {
 
 void backend::set_focus_order(Window&, const std::vector<Control*>& order) {
     for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(widgetof(*order[i - 1]), widgetof(*order[i]));
+        QWidget::setTabOrder(widget_of(*order[i - 1]), widget_of(*order[i]));
     if (!order.empty())
-        widgetof(*order.front())->setFocus();
+        widget_of(*order.front())->setFocus();
 }
 
 void backend::destroy_control(Control& control) {
-    delete widgetof(control);
+    delete widget_of(control);
 }
 
 void backend::show_tooltip(Control& control, const std::string& text) {
-    widgetof(control)->setToolTip(qtext(text));
+    widget_of(control)->setToolTip(qt_text(text));
 }
 
 void backend::set_reader_name(Control& control, const std::string& name) {
-    widgetof(control)->setAccessibleName(qtext(name));
+    widget_of(control)->setAccessibleName(qt_text(name));
 }
 
 void backend::give_focus(Control& control) {
-    QWidget* widget = widgetof(control);
+    QWidget* widget = widget_of(control);
     widget->setFocus(Qt::TabFocusReason);
     // A box that had the focus already gets no focus event that would select its text.
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -129,22 +129,22 @@ void backend::give_focus(Control& control) {
 }
 
 bool backend::has_focus(const Control& control) {
-    const QWidget* widget = widgetof(control);
+    const QWidget* widget = widget_of(control);
     return widget->window()->focusWidget() == widget;
 }
 
 void backend::show_fore_colour(Control& control, Colour colour) {
-    qt::setforecolour(widgetof(control), colour);
+    qt::set_fore_colour(widget_of(control), colour);
 }
 
 void* backend::make_button(Button& button, const std::string& caption, Font font) {
-    auto* widget = new QPushButton(qtext(caption), widgetof(button.window()));
-    inplace(widget, button.name().c_str(), button.where(), font);
+    auto* widget = new QPushButton(qt_text(caption), widget_of(button.window()));
+    put_in_place(widget, button.name().c_str(), button.where(), font);
     // As on Windows, Enter presses the button that has the focus.
     widget->setAutoDefault(true);
     QObject::connect(widget, &QPushButton::clicked, [&button] {
-        if (button.onclick)
-            button.onclick();
+        if (button.on_click)
+            button.on_click();
     });
     return widget;
 }
@@ -155,8 +155,8 @@ std::string backend::button_caption(const Button& button) {
 
 void* backend::make_label(Label& label, const std::string& caption, Font font,
                           Alignment alignment) {
-    auto* widget = new QLabel(qtext(caption), widgetof(label.window()));
-    inplace(widget, label.name().c_str(), label.where(), font);
+    auto* widget = new QLabel(qt_text(caption), widget_of(label.window()));
+    put_in_place(widget, label.name().c_str(), label.where(), font);
     widget->setAlignment((alignment == Alignment::centre ? Qt::AlignHCenter : Qt::AlignLeft) |
                          Qt::AlignTop);
     return widget;
@@ -167,12 +167,12 @@ std::string backend::label_caption(const Label& label) {
 }
 
 void backend::set_label_caption(Label& label, const std::string& text) {
-    static_cast<QLabel*>(label.native())->setText(qtext(text));
+    static_cast<QLabel*>(label.native())->setText(qt_text(text));
 }
 
 void* backend::make_frame(Frame& frame, const std::string& caption, Font font) {
-    auto* widget = new QGroupBox(qtext(caption), widgetof(frame.window()));
-    inplace(widget, frame.name().c_str(), frame.where(), font);
+    auto* widget = new QGroupBox(qt_text(caption), widget_of(frame.window()));
+    put_in_place(widget, frame.name().c_str(), frame.where(), font);
     return widget;
 }
 
@@ -181,8 +181,8 @@ std::string backend::frame_caption(const Frame& frame) {
 }
 
 void* backend::make_shape(Shape& shape) {
-    auto* widget = new QFrame(widgetof(shape.window()));
-    inplace(widget, shape.name().c_str(), shape.where(), {});
+    auto* widget = new QFrame(widget_of(shape.window()));
+    put_in_place(widget, shape.name().c_str(), shape.where(), {});
     widget->setFrameShape(QFrame::Box);
     widget->setFrameShadow(QFrame::Plain);
     widget->setLineWidth(1);
@@ -190,8 +190,8 @@ void* backend::make_shape(Shape& shape) {
 }
 
 void* backend::make_progress_bar(ProgressBar& bar) {
-    auto* widget = new qt::progress_bar(widgetof(bar.window()));
-    inplace(widget, bar.name().c_str(), bar.where(), {});
+    auto* widget = new qt::progress_bar(widget_of(bar.window()));
+    put_in_place(widget, bar.name().c_str(), bar.where(), {});
     return widget;
 }
 
@@ -200,12 +200,12 @@ void backend::show_progress(ProgressBar& bar) {
 }
 
 void* backend::make_timer(Timer& timer) {
-    auto* native = new QTimer(widgetof(timer.window()));
-    native->setObjectName(qtext(timer.name()));
+    auto* native = new QTimer(widget_of(timer.window()));
+    native->setObjectName(qt_text(timer.name()));
     native->setInterval(timer.interval());
     QObject::connect(native, &QTimer::timeout, [&timer] {
-        if (timer.ontick)
-            timer.ontick();
+        if (timer.on_tick)
+            timer.on_tick();
     });
     return native;
 }

@@ -26,38 +26,40 @@ void reactivate_owner(QWidget* owner) {
 
 int backend::shown_message_box(const std::string& prompt, int style, const std::string& title) {
     // Every box belongs to the main window, whichever window is active as it opens.
-    QWidget* const owner = mainwindow() ? mainwindow() : QApplication::activeWindow();
+    QWidget* const owner = main_window() ? main_window() : QApplication::activeWindow();
     QMessageBox box(owner);
     cache_standard_icons(box);
-    box.setWindowTitle(qtext(title));
+    box.setWindowTitle(qt_text(title));
     // The prompt's lines are joined by CR LF; the label breaks lines at LF alone.
-    box.setText(qtext(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(qt_text(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setTextFormat(Qt::PlainText);
-    if (style == stylequestion) {
+    if (style == style_question) {
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
     } else {
-        box.setIcon(style == styleerror ? QMessageBox::Critical : QMessageBox::Information);
+        box.setIcon(style == style_error ? QMessageBox::Critical : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
     }
     const int pressed = box.exec();
     reactivate_owner(owner);
-    return pressed == QMessageBox::Yes ? answeryes : style == stylequestion ? answerno : answerok;
+    return pressed == QMessageBox::Yes ? answer_yes
+           : style == style_question   ? answer_no
+                                       : answer_ok;
 }
 
 std::optional<std::string> backend::shown_file_dialog(Window& owner, const std::string& title,
-                                                      int action, const std::string& presetname) {
-    QFileDialog dialog(widgetof(owner), qtext(title));
+                                                      int action, const std::string& preset_name) {
+    QFileDialog dialog(widget_of(owner), qt_text(title));
     // Qt's own dialog behaves alike on every desktop; no filter and no initial folder.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(action == actionsave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(action == actionsave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(action == action_save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(action == action_save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(QDir::currentPath());
-    dialog.selectFile(qtext(presetname));
+    dialog.selectFile(qt_text(preset_name));
     const int result = dialog.exec();
-    reactivate_owner(widgetof(owner));
+    reactivate_owner(widget_of(owner));
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return utf8(dialog.selectedFiles().constFirst());

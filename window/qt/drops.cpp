@@ -35,7 +35,7 @@ std::vector<dropped_item> items_of(const QMimeData* data) {
 
 class drop_target : public QObject {
 public:
-    explicit drop_target(Window& window) : QObject(widgetof(window)), window_(window) {}
+    explicit drop_target(Window& window) : QObject(widget_of(window)), window_(window) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
@@ -81,8 +81,8 @@ private:
 } // namespace
 
 void backend::take_file_drops(Window& window) {
-    widgetof(window)->setAcceptDrops(true);
-    widgetof(window)->installEventFilter(new drop_target(window));
+    widget_of(window)->setAcceptDrops(true);
+    widget_of(window)->installEventFilter(new drop_target(window));
 }
 
 } // namespace toolkit

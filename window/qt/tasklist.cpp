@@ -32,7 +32,7 @@ void backend::hide_from_task_list(Window& window) {
         return;
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     xcb_change_property(connection, XCB_PROP_MODE_APPEND,
-                        xcb_window_t(qt::widgetof(window)->winId()),
+                        xcb_window_t(qt::widget_of(window)->winId()),
                         atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &state);
     xcb_flush(connection);
 }

@@ -28,7 +28,7 @@ void line_edit_box::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click raises DblClick and no Click of its own.
     releasing_double_click_ = true;
     QLineEdit::mouseDoubleClickEvent(event);
-    report(box_.ondblclick);
+    report(box_.on_double_click);
 }
 
 void line_edit_box::mouseReleaseEvent(QMouseEvent* event) {
@@ -39,12 +39,12 @@ void line_edit_box::mouseReleaseEvent(QMouseEvent* event) {
         releasing_double_click_ = false;
         return;
     }
-    report(box_.onclick);
+    report(box_.on_click);
 }
 
 void line_edit_box::keyPressEvent(QKeyEvent* event) {
     if (isReadOnly() && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        report(box_.onclick);
+        report(box_.on_click);
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -55,7 +55,7 @@ void line_edit_box::contextMenuEvent(QContextMenuEvent* event) {
     // The choices go above the edit actions, set apart from them.
     QAction* const edit_actions_start = menu->actions().value(0);
     for (const TextBox::menu_choice_entry& choice : box_.menu_choices()) {
-        auto* action = new QAction(qtext(choice.caption), menu.get());
+        auto* action = new QAction(qt_text(choice.caption), menu.get());
         connect(action, &QAction::triggered, this, choice.chosen);
         menu->insertAction(edit_actions_start, action);
     }
@@ -66,37 +66,37 @@ void line_edit_box::contextMenuEvent(QContextMenuEvent* event) {
 
 namespace {
 
-line_edit_box* editof(const TextBox& box) {
+line_edit_box* edit_of(const TextBox& box) {
     return static_cast<line_edit_box*>(box.native());
 }
 
 } // namespace
 
 void* backend::make_text_box(TextBox& box, Font font) {
-    auto* edit = new line_edit_box(box, widgetof(box.window()));
-    inplace(edit, box.name().c_str(), box.where(), font);
-    set_box_background(edit, box.backcolour());
+    auto* edit = new line_edit_box(box, widget_of(box.window()));
+    put_in_place(edit, box.name().c_str(), box.where(), font);
+    set_box_background(edit, box.back_colour());
     return edit;
 }
 
 std::string backend::box_text(const TextBox& box) {
-    return utf8(editof(box)->text());
+    return utf8(edit_of(box)->text());
 }
 
 void backend::set_box_text(TextBox& box, const std::string& text) {
-    editof(box)->setText(qtext(text));
+    edit_of(box)->setText(qt_text(text));
 }
 
 void backend::show_locked(TextBox& box) {
-    editof(box)->setReadOnly(box.locked());
+    edit_of(box)->setReadOnly(box.locked());
 }
 
 void backend::show_back_colour(TextBox& box) {
-    set_box_background(editof(box), box.backcolour());
+    set_box_background(edit_of(box), box.back_colour());
 }
 
 void backend::set_max_length(TextBox& box, int characters) {
-    editof(box)->setMaxLength(characters);
+    edit_of(box)->setMaxLength(characters);
 }
 
 } // namespace toolkit

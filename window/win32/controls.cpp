@@ -19,18 +19,18 @@ using namespace win32;
 
 namespace {
 
-constexpr wchar_t windowclass[] = L"VodaduWindow";
-constexpr int iconresource = 1;
+constexpr wchar_t window_class[] = L"VodaduWindow";
+constexpr int icon_resource = 1;
 
-HWND mainhwnd = nullptr;
+HWND main_hwnd = nullptr;
 // The control that had the focus when the window was last deactivated (by a dialog or a
 // message box); it gets the focus back when the window is active again, as in a dialog.
-HWND focusbeforedeactivation = nullptr;
+HWND focus_before_deactivation = nullptr;
 HWND tooltips = nullptr;
-int nextcontrolid = 100;
+int next_control_id = 100;
 std::map<UINT_PTR, Timer*> timers;
 
-Control* controlof(HWND handle) {
+Control* control_of(HWND handle) {
     return reinterpret_cast<Control*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
 }
 
@@ -39,45 +39,45 @@ Control* controlof(HWND handle) {
 // attention colour) gets the text that reads best on it, and a label's fixed colour is made
 // readable on the window's face (readablecolours.h): a dark or high-contrast scheme would
 // leave either hard to read.
-HBRUSH colourcontrol(HWND handle, HDC context) {
-    Control* control = controlof(handle);
+HBRUSH colour_control(HWND handle, HDC context) {
+    Control* control = control_of(handle);
     const auto fixed = [](Colour colour) { return !(colour & 0x80000000u); };
     if (auto* box = dynamic_cast<TextBox*>(control)) {
-        const Colour back = box->backcolour();
+        const Colour back = box->back_colour();
         ::SetTextColor(context, fixed(back) ? text_on_fixed_background(back)
-                                            : nativecolour(box->forecolour()));
-        ::SetBkColor(context, nativecolour(back));
-        return brushof(back);
+                                            : native_colour(box->fore_colour()));
+        ::SetBkColor(context, native_colour(back));
+        return brush_of(back);
     }
     if (auto* label = dynamic_cast<Label*>(control)) {
-        const Colour fore = label->forecolour();
-        ::SetTextColor(context, fixed(fore) ? readable_on(fore, nativecolour(buttonface))
-                                            : nativecolour(fore));
-        ::SetBkColor(context, nativecolour(buttonface));
-        return brushof(buttonface);
+        const Colour fore = label->fore_colour();
+        ::SetTextColor(context, fixed(fore) ? readable_on(fore, native_colour(button_face))
+                                            : native_colour(fore));
+        ::SetBkColor(context, native_colour(button_face));
+        return brush_of(button_face);
     }
     return nullptr;
 }
 
-LRESULT CALLBACK windowproc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK window_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wparam) == BN_CLICKED && lparam)
-            if (auto* button = dynamic_cast<Button*>(controlof(HWND(lparam)));
-                button && button->onclick)
-                button->onclick();
+            if (auto* button = dynamic_cast<Button*>(control_of(HWND(lparam)));
+                button && button->on_click)
+                button->on_click();
         return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-        if (HBRUSH brush = colourcontrol(HWND(lparam), HDC(wparam)))
+        if (HBRUSH brush = colour_control(HWND(lparam), HDC(wparam)))
             return LRESULT(brush);
         break;
     case WM_ACTIVATE:
         if (LOWORD(wparam) == WA_INACTIVE) {
             if (const HWND focus = ::GetFocus(); focus && ::IsChild(handle, focus))
-                focusbeforedeactivation = focus;
-        } else if (focusbeforedeactivation && ::IsWindow(focusbeforedeactivation)) {
-            ::SetFocus(focusbeforedeactivation);
+                focus_before_deactivation = focus;
+        } else if (focus_before_deactivation && ::IsWindow(focus_before_deactivation)) {
+            ::SetFocus(focus_before_deactivation);
         }
         return 0;
     case WM_DROPFILES: {
@@ -94,21 +94,21 @@ LRESULT CALLBACK windowproc(HWND handle, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     }
     case WM_TIMER:
-        if (auto found = timers.find(wparam); found != timers.end() && found->second->ontick)
-            found->second->ontick();
+        if (auto found = timers.find(wparam); found != timers.end() && found->second->on_tick)
+            found->second->on_tick();
         return 0;
     case WM_CLOSE:
-        if (handle == mainhwnd)
+        if (handle == main_hwnd)
             if (auto* window =
                     reinterpret_cast<Window*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
-                window && window->onclose)
-                window->onclose();
+                window && window->on_close)
+                window->on_close();
         return 0;
     }
     return ::DefWindowProcW(handle, message, wparam, lparam);
 }
 
-void registerclass() {
+void register_class() {
     static bool registered = false;
     if (registered)
         return;
@@ -118,15 +118,15 @@ void registerclass() {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW type{};
     type.cbSize = sizeof(type);
-    type.lpfnWndProc = windowproc;
+    type.lpfnWndProc = window_proc;
     type.hInstance = instance;
-    type.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(iconresource));
+    type.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(icon_resource));
     type.hIconSm =
-        HICON(::LoadImageW(instance, MAKEINTRESOURCEW(iconresource), IMAGE_ICON,
+        HICON(::LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
                            ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
     type.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
-    type.lpszClassName = windowclass;
+    type.lpszClassName = window_class;
     ::RegisterClassExW(&type);
     registered = true;
 }
@@ -134,7 +134,7 @@ void registerclass() {
 // Takes a label's native window, its place and its design caption; widens the label where
 // its font draws the caption wider than its place, so that no fixed caption is cut ("KB  "
 // in Tahoma under Wine). Captions set later are cut at the label's edge.
-void fitcaption(HWND handle, const Twips& where, const std::string& caption) {
+void fit_caption(HWND handle, const twips_place& where, const std::string& caption) {
     const HDC context = ::GetDC(handle);
     const HGDIOBJ previous =
         ::SelectObject(context, HGDIOBJ(::SendMessageW(handle, WM_GETFONT, 0, 0)));
@@ -159,19 +159,19 @@ void select_on_focus(HWND control) {
 
 // Takes a message of the pump; gives true when it was for the window's keyboard handling:
 // Tab and Shift+Tab move the focus, Enter presses the focused button, as in a dialog.
-bool keyboardmessage(MSG& message) {
-    if (!mainhwnd || !::IsChild(mainhwnd, message.hwnd))
+bool keyboard_message(MSG& message) {
+    if (!main_hwnd || !::IsChild(main_hwnd, message.hwnd))
         return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
-        dynamic_cast<Button*>(controlof(message.hwnd))) {
+        dynamic_cast<Button*>(control_of(message.hwnd))) {
         ::SendMessageW(message.hwnd, BM_CLICK, 0, 0);
         return true;
     }
-    return ::IsDialogMessageW(mainhwnd, &message) != FALSE;
+    return ::IsDialogMessageW(main_hwnd, &message) != FALSE;
 }
 
 void dispatch(MSG& message) {
-    if (keyboardmessage(message))
+    if (keyboard_message(message))
         return;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
@@ -179,36 +179,36 @@ void dispatch(MSG& message) {
 
 } // namespace
 
-HWND win32::makenative(Control& control, HWND parent, const wchar_t* type, const std::string& text,
-                       DWORD style, DWORD extendedstyle, const Font& font) {
-    const Twips& where = control.where();
+HWND win32::make_native(Control& control, HWND parent, const wchar_t* type, const std::string& text,
+                        DWORD style, DWORD extended_style, const Font& font) {
+    const twips_place& where = control.where();
     const HWND handle = ::CreateWindowExW(
-        extendedstyle, type, widen(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+        extended_style, type, widen(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
         pixels(where.left), pixels(where.top), pixels(where.width), pixels(where.height), parent,
-        HMENU(INT_PTR(nextcontrolid++)), ::GetModuleHandleW(nullptr), nullptr);
+        HMENU(INT_PTR(next_control_id++)), ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(handle, GWLP_USERDATA, LONG_PTR(&control));
     ::SetWindowPos(handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SendMessageW(handle, WM_SETFONT, WPARAM(fontof(font)), FALSE);
+    ::SendMessageW(handle, WM_SETFONT, WPARAM(font_of(font)), FALSE);
     return handle;
 }
 
-std::string win32::textof(void* handle) {
+std::string win32::text_of(void* handle) {
     const int length = ::GetWindowTextLengthW(HWND(handle));
     std::wstring text(std::size_t(length) + 1, L'\0');
     text.resize(std::size_t(::GetWindowTextW(HWND(handle), text.data(), length + 1)));
     return narrow(text);
 }
 
-Font win32::ownfont(const Window& window, const Font& font) {
+Font win32::own_font(const Window& window, const Font& font) {
     return font.points > 0 ? font : window.font();
 }
 
-HWND win32::mainwindow() {
-    return mainhwnd;
+HWND win32::main_window() {
+    return main_hwnd;
 }
 
 void* backend::make_window(Window& window, int width, int height) {
-    registerclass();
+    register_class();
     // The window paints its background under every control: frames and rectangles draw
     // only their lines. A pop-up with a caption looks and acts as an overlapped window; owned
     // by the hidden window of the task-list request, Wine makes it a dialog for the window
@@ -217,16 +217,16 @@ void* backend::make_window(Window& window, int width, int height) {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, pixels(width), pixels(height)};
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
-    const int outerwidth = frame.right - frame.left, outerheight = frame.bottom - frame.top;
+    const int outer_width = frame.right - frame.left, outer_height = frame.bottom - frame.top;
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const HWND handle =
-        ::CreateWindowExW(0, windowclass, widen(window.caption()).c_str(), style,
-                          work.left + (work.right - work.left - outerwidth) / 2,
-                          work.top + (work.bottom - work.top - outerheight) / 2, outerwidth,
-                          outerheight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::CreateWindowExW(0, window_class, widen(window.caption()).c_str(), style,
+                          work.left + (work.right - work.left - outer_width) / 2,
+                          work.top + (work.bottom - work.top - outer_height) / 2, outer_width,
+                          outer_height, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(handle, GWLP_USERDATA, LONG_PTR(&window));
-    mainhwnd = handle;
+    main_hwnd = handle;
     tooltips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle,
                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -235,8 +235,8 @@ void* backend::make_window(Window& window, int width, int height) {
 
 void backend::destroy_window(Window& window) {
     ::DestroyWindow(HWND(window.native()));
-    if (mainhwnd == window.native())
-        mainhwnd = nullptr;
+    if (main_hwnd == window.native())
+        main_hwnd = nullptr;
 }
 
 void backend::take_file_drops(Window& window) {
@@ -249,10 +249,10 @@ void backend::show_window(Window& window) {
     ::UpdateWindow(handle);
     // The first control of the focus order has the focus, and gets it back whenever the
     // window is activated before any other control had it.
-    focusbeforedeactivation = ::GetNextDlgTabItem(handle, nullptr, FALSE);
-    if (focusbeforedeactivation) {
-        ::SetFocus(focusbeforedeactivation);
-        select_on_focus(focusbeforedeactivation);
+    focus_before_deactivation = ::GetNextDlgTabItem(handle, nullptr, FALSE);
+    if (focus_before_deactivation) {
+        ::SetFocus(focus_before_deactivation);
+        select_on_focus(focus_before_deactivation);
     }
 }
 
@@ -271,7 +271,7 @@ void backend::hide_from_task_list(Window& window) {
     // WS_EX_TOOLWINDOW would do as well on Windows, but Wine then draws a tool window's small
     // caption itself, undecorated by the window manager, leaves it out of Alt+Tab, and
     // openbox still gives it no focus.
-    static const HWND owner = ::CreateWindowExW(0, windowclass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+    static const HWND owner = ::CreateWindowExW(0, window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(HWND(window.native()), GWLP_HWNDPARENT, LONG_PTR(owner));
 }
@@ -314,12 +314,12 @@ void backend::show_fore_colour(Control& control, Colour) {
 
 void* backend::make_button(Button& button, const std::string& caption, Font font) {
     Window& window = button.window();
-    return makenative(button, HWND(window.native()), L"BUTTON", caption, BS_PUSHBUTTON, 0,
-                      ownfont(window, font));
+    return make_native(button, HWND(window.native()), L"BUTTON", caption, BS_PUSHBUTTON, 0,
+                       own_font(window, font));
 }
 
 std::string backend::button_caption(const Button& button) {
-    return textof(button.native());
+    return text_of(button.native());
 }
 
 void* backend::make_label(Label& label, const std::string& caption, Font font,
@@ -328,14 +328,14 @@ void* backend::make_label(Label& label, const std::string& caption, Font font,
     // A caption stays on one line, as the labels are one line high.
     const DWORD align = alignment == Alignment::centre ? SS_CENTER : SS_LEFTNOWORDWRAP;
     // SS_NOTIFY lets the tooltip see the mouse over the label.
-    const HWND handle = makenative(label, HWND(window.native()), L"STATIC", caption,
-                                   align | SS_NOPREFIX | SS_NOTIFY, 0, ownfont(window, font));
-    fitcaption(handle, label.where(), caption);
+    const HWND handle = make_native(label, HWND(window.native()), L"STATIC", caption,
+                                    align | SS_NOPREFIX | SS_NOTIFY, 0, own_font(window, font));
+    fit_caption(handle, label.where(), caption);
     return handle;
 }
 
 std::string backend::label_caption(const Label& label) {
-    return textof(label.native());
+    return text_of(label.native());
 }
 
 void backend::set_label_caption(Label& label, const std::string& text) {
@@ -344,23 +344,24 @@ void backend::set_label_caption(Label& label, const std::string& text) {
 
 void* backend::make_frame(Frame& frame, const std::string& caption, Font font) {
     Window& window = frame.window();
-    return makenative(frame, HWND(window.native()), L"BUTTON", caption, BS_GROUPBOX, 0,
-                      ownfont(window, font));
+    return make_native(frame, HWND(window.native()), L"BUTTON", caption, BS_GROUPBOX, 0,
+                       own_font(window, font));
 }
 
 std::string backend::frame_caption(const Frame& frame) {
-    return textof(frame.native());
+    return text_of(frame.native());
 }
 
 void* backend::make_shape(Shape& shape) {
     Window& window = shape.window();
-    return makenative(shape, HWND(window.native()), L"STATIC", "", SS_BLACKFRAME, 0, window.font());
+    return make_native(shape, HWND(window.native()), L"STATIC", "", SS_BLACKFRAME, 0,
+                       window.font());
 }
 
 void* backend::make_progress_bar(ProgressBar& bar) {
     Window& window = bar.window();
     const HWND handle =
-        makenative(bar, HWND(window.native()), PROGRESS_CLASSW, "", 0, 0, window.font());
+        make_native(bar, HWND(window.native()), PROGRESS_CLASSW, "", 0, 0, window.font());
     ::SendMessageW(handle, PBM_SETRANGE32, 0, 100);
     return handle;
 }
@@ -393,7 +394,7 @@ void backend::run_pending_events() {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
-            endprogram();
+            end_program();
         dispatch(message);
     }
 }

@@ -30,7 +30,7 @@ std::string narrow(const std::wstring& text) {
 
 namespace {
 
-int screendpi() {
+int screen_dpi() {
     static const int dpi = [] {
         const HDC screen = ::GetDC(nullptr);
         const int found = ::GetDeviceCaps(screen, LOGPIXELSX);
@@ -43,30 +43,30 @@ int screendpi() {
 } // namespace
 
 int pixels(int twips) {
-    return ::MulDiv(twips, screendpi(), 1440);
+    return ::MulDiv(twips, screen_dpi(), 1440);
 }
 
-COLORREF nativecolour(Colour colour) {
+COLORREF native_colour(Colour colour) {
     if (colour & 0x80000000u)
         return ::GetSysColor(int(colour & 0xFFu));
     return COLORREF(colour & 0x00FFFFFFu);
 }
 
-HBRUSH brushof(Colour colour) {
+HBRUSH brush_of(Colour colour) {
     static std::map<COLORREF, HBRUSH> brushes;
-    const COLORREF shade = nativecolour(colour);
+    const COLORREF shade = native_colour(colour);
     HBRUSH& brush = brushes[shade];
     if (!brush)
         brush = ::CreateSolidBrush(shade);
     return brush;
 }
 
-HFONT fontof(const Font& font) {
+HFONT font_of(const Font& font) {
     static std::map<std::pair<double, bool>, HFONT> fonts;
     HFONT& made = fonts[{font.points, font.bold}];
     if (!made) {
         // A negative height asks for the character height, as a size in points means.
-        const int height = -int(std::lround(font.points * screendpi() / 72.0));
+        const int height = -int(std::lround(font.points * screen_dpi() / 72.0));
         made = ::CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");

@@ -14,7 +14,7 @@ namespace {
 
 // Takes a text box with menu choices and where the menu was asked for (-1, -1 from the
 // keyboard); shows its choices above the editing commands and runs the one chosen.
-void showcontextmenu(TextBox& box, LPARAM where) {
+void show_context_menu(TextBox& box, LPARAM where) {
     const HWND handle = HWND(box.native());
     POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
     if (at.x == -1 && at.y == -1) {
@@ -32,10 +32,10 @@ void showcontextmenu(TextBox& box, LPARAM where) {
         UINT message;
     } edits[] = {{L"&Undo", WM_UNDO},   {L"Cu&t", WM_CUT},      {L"&Copy", WM_COPY},
                  {L"&Paste", WM_PASTE}, {L"&Delete", WM_CLEAR}, {L"Select &All", EM_SETSEL}};
-    const UINT editbase = 1000;
+    const UINT edit_base = 1000;
     for (UINT i = 0; i < std::size(edits); ++i) {
         const bool writes = edits[i].message != WM_COPY && edits[i].message != EM_SETSEL;
-        ::AppendMenuW(menu, MF_STRING | (box.locked() && writes ? MF_GRAYED : 0), editbase + i,
+        ::AppendMenuW(menu, MF_STRING | (box.locked() && writes ? MF_GRAYED : 0), edit_base + i,
                       edits[i].caption);
     }
     const UINT chosen = UINT(
@@ -43,57 +43,57 @@ void showcontextmenu(TextBox& box, LPARAM where) {
     ::DestroyMenu(menu);
     if (chosen >= 1 && chosen <= choices.size())
         choices[chosen - 1].chosen();
-    else if (chosen >= editbase && chosen < editbase + std::size(edits))
-        ::SendMessageW(handle, edits[chosen - editbase].message, 0,
-                       edits[chosen - editbase].message == EM_SETSEL ? -1 : 0);
+    else if (chosen >= edit_base && chosen < edit_base + std::size(edits))
+        ::SendMessageW(handle, edits[chosen - edit_base].message, 0,
+                       edits[chosen - edit_base].message == EM_SETSEL ? -1 : 0);
 }
 
 // Text boxes report clicks and double clicks: the first click of a double click raises
-// onclick on its release, the second press ondblclick and its release nothing.
-LRESULT CALLBACK textboxproc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                             DWORD_PTR data) {
+// on_click on its release, the second press on_double_click and its release nothing.
+LRESULT CALLBACK text_box_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR data) {
     auto* box = reinterpret_cast<TextBox*>(data);
-    static bool releasingdoubleclick = false;
-    static bool spacewasclick = false;
+    static bool releasing_double_click = false;
+    static bool space_was_click = false;
     switch (message) {
     case WM_LBUTTONDOWN:
-        releasingdoubleclick = false;
+        releasing_double_click = false;
         break;
     case WM_LBUTTONDBLCLK: {
-        releasingdoubleclick = true;
+        releasing_double_click = true;
         const LRESULT result = ::DefSubclassProc(handle, message, wparam, lparam);
-        if (box->ondblclick)
-            box->ondblclick();
+        if (box->on_double_click)
+            box->on_double_click();
         return result;
     }
     case WM_LBUTTONUP: {
         const LRESULT result = ::DefSubclassProc(handle, message, wparam, lparam);
-        if (releasingdoubleclick)
-            releasingdoubleclick = false;
-        else if (box->onclick)
-            box->onclick();
+        if (releasing_double_click)
+            releasing_double_click = false;
+        else if (box->on_click)
+            box->on_click();
         return result;
     }
     case WM_KEYDOWN:
-        spacewasclick = false;
+        space_was_click = false;
         if (wparam == VK_SPACE && box->locked() && ::GetKeyState(VK_SHIFT) >= 0 &&
             ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
-            spacewasclick = true;
-            if (box->onclick)
-                box->onclick();
+            space_was_click = true;
+            if (box->on_click)
+                box->on_click();
             return 0;
         }
         break;
     case WM_CHAR:
         // The Space that counted as a click types nothing, though the box is unlocked now.
-        if (wparam == L' ' && spacewasclick) {
-            spacewasclick = false;
+        if (wparam == L' ' && space_was_click) {
+            space_was_click = false;
             return 0;
         }
         break;
     case WM_CONTEXTMENU:
         if (!box->menu_choices().empty()) {
-            showcontextmenu(*box, lparam);
+            show_context_menu(*box, lparam);
             return 0;
         }
         break;
@@ -106,14 +106,14 @@ LRESULT CALLBACK textboxproc(HWND handle, UINT message, WPARAM wparam, LPARAM lp
 void* backend::make_text_box(TextBox& box, Font font) {
     Window& window = box.window();
     const HWND handle =
-        makenative(box, HWND(window.native()), L"EDIT", "", ES_AUTOHSCROLL | ES_LEFT,
-                   WS_EX_CLIENTEDGE, ownfont(window, font));
-    ::SetWindowSubclass(handle, textboxproc, 1, DWORD_PTR(&box));
+        make_native(box, HWND(window.native()), L"EDIT", "", ES_AUTOHSCROLL | ES_LEFT,
+                    WS_EX_CLIENTEDGE, own_font(window, font));
+    ::SetWindowSubclass(handle, text_box_proc, 1, DWORD_PTR(&box));
     return handle;
 }
 
 std::string backend::box_text(const TextBox& box) {
-    return textof(box.native());
+    return text_of(box.native());
 }
 
 void backend::set_box_text(TextBox& box, const std::string& text) {

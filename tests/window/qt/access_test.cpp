@@ -14,7 +14,7 @@
 
 namespace {
 
-QPalette darkpalette() {
+QPalette dark_palette() {
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
     dark.setColor(QPalette::WindowText, Qt::white);
@@ -26,12 +26,12 @@ QPalette darkpalette() {
 }
 
 // Takes two colours; gives the difference of their lightness, 0 to 255.
-int lightnessgap(const QColor& a, const QColor& b) {
+int lightness_gap(const QColor& a, const QColor& b) {
     return std::abs(a.lightness() - b.lightness());
 }
 
 // Takes a box; gives the colour drawn at its right end, where no text is.
-QColor drawnbackground(QWidget* box) {
+QColor drawn_background(QWidget* box) {
     const QImage image = box->grab().toImage();
     return image.pixelColor(image.width() - 6, image.height() / 2);
 }
@@ -47,7 +47,7 @@ double contrast(const QColor& a, const QColor& b) {
 
 // Takes a control and the background it is drawn on; gives the colour of its text's ink as
 // drawn, the pixel that stands out most from that background.
-QColor inkof(QWidget* control, const QColor& background) {
+QColor ink_of(QWidget* control, const QColor& background) {
     QWidget* window = control->window();
     const QImage drawn = window->grab(control->geometry()).toImage();
     QColor ink = background;
@@ -68,8 +68,8 @@ protected:
 
 TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBox) {
     window_input::click(window.splnum);
-    window.openfile.setbackcolour(toolkit::attention);
-    QApplication::setPalette(darkpalette());
+    window.openfile.set_back_colour(toolkit::attention);
+    QApplication::setPalette(dark_palette());
     QApplication::processEvents();
     // clang-format off
     const struct { const char* name; QColor background; } boxes[] = {
@@ -83,8 +83,8 @@ TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBox) {
         SCOPED_TRACE(each.name);
         const QPalette palette = find(each.name)->palette();
         EXPECT_EQ(palette.color(QPalette::Base), each.background);
-        EXPECT_EQ(drawnbackground(find(each.name)), each.background);
-        EXPECT_GE(lightnessgap(palette.color(QPalette::Text), palette.color(QPalette::Base)), 100)
+        EXPECT_EQ(drawn_background(find(each.name)), each.background);
+        EXPECT_GE(lightness_gap(palette.color(QPalette::Text), palette.color(QPalette::Base)), 100)
             << "text " << palette.color(QPalette::Text).name().toStdString();
     }
     EXPECT_EQ(find("splnum")->palette().color(QPalette::Text), QColor(Qt::white));
@@ -92,11 +92,11 @@ TEST_F(PaletteTest, ADarkPaletteSwitchedOnReachesEveryBox) {
 }
 
 TEST_F(PaletteTest, UnderADarkPaletteTheMarkedBoxAndTheRedAndBlueLabelsReadAt4point5To1) {
-    window.openfile.settext("/home/me/refused path");
-    window.openfile.setbackcolour(toolkit::attention);
-    QApplication::setPalette(darkpalette());
+    window.openfile.set_text("/home/me/refused path");
+    window.openfile.set_back_colour(toolkit::attention);
+    QApplication::setPalette(dark_palette());
     QApplication::processEvents();
-    const QColor marked = inkof(find("openfile"), Qt::yellow);
+    const QColor marked = ink_of(find("openfile"), Qt::yellow);
     EXPECT_GE(contrast(marked, Qt::yellow), 4.5) << marked.name().toStdString();
     // clang-format off
     const struct { const char* name; int hue; } labels[] = {
@@ -106,7 +106,7 @@ TEST_F(PaletteTest, UnderADarkPaletteTheMarkedBoxAndTheRedAndBlueLabelsReadAt4po
     const QColor window_background(0x30, 0x30, 0x30);
     for (const auto& label : labels) {
         SCOPED_TRACE(label.name);
-        const QColor ink = inkof(find(label.name), window_background);
+        const QColor ink = ink_of(find(label.name), window_background);
         EXPECT_GE(contrast(ink, window_background), 4.5) << ink.name().toStdString();
         EXPECT_EQ(ink.hue(), label.hue) << ink.name().toStdString();
     }
@@ -142,8 +142,8 @@ TEST_F(QtWindowTest, AMessageBoxBelongsToTheWindowEvenWhenAnotherIsActiveAndHand
         owner = box->parentWidget();
         box->button(QMessageBox::Ok)->click();
     });
-    toolkit::msgbox("Specified file splitted in 3 parts.", toolkit::styleinformation,
-                    "Vodadu - File Splitted");
+    toolkit::msg_box("Specified file splitted in 3 parts.", toolkit::style_information,
+                     "Vodadu - File Splitted");
     EXPECT_EQ(owner, form());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form()));
 }
@@ -152,7 +152,7 @@ class PresetTest : public QtWindowTest {
 protected:
     // Opens the size box's context menu as a right click does; gives the captions it
     // offers and, when choice is given, picks that entry with the mouse.
-    QStringList contextmenu(const QString& choice = {}) {
+    QStringList context_menu(const QString& choice = {}) {
         QStringList captions;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -177,7 +177,7 @@ protected:
 };
 
 TEST_F(PresetTest, TheMenuOffersTheFivePresetsAboveTheEditActions) {
-    const QStringList captions = contextmenu();
+    const QStringList captions = context_menu();
     ASSERT_GE(captions.size(), 7);
     EXPECT_EQ(captions.mid(0, 6), QStringList({"Floppy 1.44 MB", "E-mail 10 MB", "CD 700 MB",
                                                "DVD 4.7 GB", "FAT32 limit 4 GB", "-"}));
@@ -185,8 +185,8 @@ TEST_F(PresetTest, TheMenuOffersTheFivePresetsAboveTheEditActions) {
 
 TEST_F(PresetTest, APresetPickedInTheMenuSetsItsSizeAndSizeMode) {
     window_input::click(window.splnum);
-    window.splnum.settext("7");
-    contextmenu("CD 700 MB");
+    window.splnum.set_text("7");
+    context_menu("CD 700 MB");
     EXPECT_EQ(window.splsize.text(), "716800");
     EXPECT_FALSE(window.splsize.locked());
     EXPECT_TRUE(window.splnum.locked());

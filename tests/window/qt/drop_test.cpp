@@ -10,7 +10,7 @@
 
 namespace {
 
-QString pathof(const std::filesystem::path& path) {
+QString path_of(const std::filesystem::path& path) {
     return QString::fromStdString(utf8_from_path(path));
 }
 
@@ -19,7 +19,7 @@ QString pathof(const std::filesystem::path& path) {
 class DropTest : public SourceFolderTest {
 protected:
     QWidget* widget(const toolkit::Control& control) const {
-        return toolkit::qt::widgetof(control);
+        return toolkit::qt::widget_of(control);
     }
 
     // Drags data over the source box and drops it there, as the system delivers a drop:
@@ -27,20 +27,20 @@ protected:
     // Gives whether the drop was taken.
     bool drop(QMimeData& data) {
         QWidget* target = widget(window.openfile);
-        QWidget* form = toolkit::qt::widgetof(window.form);
+        QWidget* form = toolkit::qt::widget_of(window.form);
         const QPoint point = target->mapTo(form, target->rect().center());
         QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(droptarget(), &enter);
+        QApplication::sendEvent(drop_target_widget(), &enter);
         if (!enter.isAccepted())
             return false;
         QDropEvent dropped(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(droptarget(), &dropped);
+        QApplication::sendEvent(drop_target_widget(), &dropped);
         return dropped.isAccepted();
     }
 
     // The widget that a drop on the source box reaches: the first one up from the box that
     // takes drops, as Qt looks for it.
-    QWidget* droptarget() {
+    QWidget* drop_target_widget() {
         QWidget* target = widget(window.openfile);
         while (target && !target->acceptDrops())
             target = target->parentWidget();
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(DropTest, AFileManagersUriListOnTheSourceBoxChoosesTheFile) {
-    window.openfile.settext("typed before");
+    window.openfile.set_text("typed before");
     QMimeData data;
     data.setData("text/uri-list",
                  QUrl::fromLocalFile(QString::fromStdString(film)).toEncoded() + "\r\n");
@@ -60,20 +60,20 @@ TEST_F(DropTest, AFileManagersUriListOnTheSourceBoxChoosesTheFile) {
 }
 
 TEST_F(DropTest, AnyOtherDropIsRefusedAndChangesNothing) {
-    const QUrl filmurl = QUrl::fromLocalFile(QString::fromStdString(film));
-    const QUrl other = QUrl::fromLocalFile(pathof(folder / "data" / "other.bin"));
-    const QUrl folderurl = QUrl::fromLocalFile(pathof(folder / "data"));
+    const QUrl film_url = QUrl::fromLocalFile(QString::fromStdString(film));
+    const QUrl other = QUrl::fromLocalFile(path_of(folder / "data" / "other.bin"));
+    const QUrl folder_url = QUrl::fromLocalFile(path_of(folder / "data"));
     // clang-format off
     const struct { const char* what; QList<QUrl> urls; QString text; } cases[] = {
-        {"two files",      {filmurl, other},                                     {}},
-        {"a folder",       {folderurl},                                       {}},
+        {"two files",      {film_url, other},                                     {}},
+        {"a folder",       {folder_url},                                       {}},
         {"a remote file",  {QUrl("https://example.org/a.zip")},               {}},
-        {"a missing file", {QUrl::fromLocalFile(pathof(folder / "none.bin"))}, {}},
+        {"a missing file", {QUrl::fromLocalFile(path_of(folder / "none.bin"))}, {}},
         {"plain text",     {},                                                "some text"},
     };
     // clang-format on
-    window.openfile.settext("kept");
-    window.savefile.settext("kept too");
+    window.openfile.set_text("kept");
+    window.savefile.set_text("kept too");
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
         QMimeData data;

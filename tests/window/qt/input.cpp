@@ -11,46 +11,46 @@
 
 namespace window_input {
 
-using toolkit::qt::widgetof;
+using toolkit::qt::widget_of;
 
 void click(const toolkit::Control& control) {
-    QTest::mouseClick(widgetof(control), Qt::LeftButton);
+    QTest::mouseClick(widget_of(control), Qt::LeftButton);
 }
 
-void doubleclick(const toolkit::Control& control) {
-    QWidget* widget = widgetof(control);
+void double_click(const toolkit::Control& control) {
+    QWidget* widget = widget_of(control);
     QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {},
                        widget->mapTo(widget->window(), widget->rect().center()));
 }
 
-void typetext(const toolkit::TextBox& box, const std::string& text) {
-    QTest::keyClicks(widgetof(box), QString::fromStdString(text));
+void type_text(const toolkit::TextBox& box, const std::string& text) {
+    QTest::keyClicks(widget_of(box), QString::fromStdString(text));
 }
 
-void presskey(const toolkit::Control& control, Key key) {
-    const Qt::Key qtkey = key == Key::tab       ? Qt::Key_Tab
-                          : key == Key::backtab ? Qt::Key_Backtab
-                                                : Qt::Key_Space;
-    QTest::keyClick(widgetof(control), qtkey);
+void press_key(const toolkit::Control& control, Key key) {
+    const Qt::Key qt_key = key == Key::tab        ? Qt::Key_Tab
+                           : key == Key::back_tab ? Qt::Key_Backtab
+                                                  : Qt::Key_Space;
+    QTest::keyClick(widget_of(control), qt_key);
 }
 
-void closewindow(const toolkit::Window& window) {
+void close_window(const toolkit::Window& window) {
     QCloseEvent event;
-    QCoreApplication::sendEvent(widgetof(window), &event);
+    QCoreApplication::sendEvent(widget_of(window), &event);
 }
 
-void dropfile(const toolkit::Window& window, const std::string& path) {
+void drop_file(const toolkit::Window& window, const std::string& path) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    const QPoint middle = widgetof(window)->rect().center();
+    const QPoint middle = widget_of(window)->rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widgetof(window), &enter);
+    QCoreApplication::sendEvent(widget_of(window), &enter);
     QDropEvent dropped(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widgetof(window), &dropped);
+    QCoreApplication::sendEvent(widget_of(window), &dropped);
 }
 
 bool activate(const toolkit::Window& window) {
-    QWidget* widget = widgetof(window);
+    QWidget* widget = widget_of(window);
     if (!QTest::qWaitForWindowExposed(widget))
         return false;
     widget->activateWindow();

@@ -8,7 +8,7 @@
 
 namespace {
 
-QRect pixels(toolkit::Twips where) {
+QRect pixels(toolkit::twips_place where) {
     // 15 twips to a pixel, rounded to the nearest.
     auto px = [](int twips) { return (twips + 7) / 15; };
     return {px(where.left), px(where.top), px(where.width), px(where.height)};
@@ -24,10 +24,10 @@ TEST_F(QtWindowTest, FrameIsFixedCaptionedAndCentred) {
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    const QPoint screencentre = form()->screen()->availableGeometry().center();
+    const QPoint screen_centre = form()->screen()->availableGeometry().center();
     // Centred within the few pixels of the window frame.
-    EXPECT_NEAR(form()->geometry().center().x(), screencentre.x(), 3);
-    EXPECT_NEAR(form()->geometry().center().y(), screencentre.y(), 3);
+    EXPECT_NEAR(form()->geometry().center().x(), screen_centre.x(), 3);
+    EXPECT_NEAR(form()->geometry().center().y(), screen_centre.y(), 3);
     EXPECT_FALSE(form()->windowIcon().isNull());
     EXPECT_EQ(form()->windowIcon().availableSizes().value(0), QSize(32, 32));
 }
@@ -53,7 +53,7 @@ TEST_F(QtWindowTest, EveryControlLiesWhereItsTwipsSayInItsFont) {
         &window.Label4,   &window.Label3,   &window.Label2,   &window.Label1[0], &window.Label1[1],
         &window.Frame1,   &window.Frame2,   &window.Shape1,   &window.Shape2,    &window.Shape3};
     for (const toolkit::Control* control : controls)
-        EXPECT_EQ(toolkit::qt::widgetof(*control)->geometry(), pixels(control->where()))
+        EXPECT_EQ(toolkit::qt::widget_of(*control)->geometry(), pixels(control->where()))
             << control->name();
     for (const auto& font : fonts) {
         SCOPED_TRACE(font.name);
@@ -70,25 +70,25 @@ TEST_F(QtWindowTest, TahomaIsTheFaceActuallyUsed) {
 }
 
 TEST_F(QtWindowTest, TextColoursFollowTheLayout) {
-    const auto textcolour = [&](const char* name) {
+    const auto text_colour = [&](const char* name) {
         return find(name)->palette().color(QPalette::WindowText);
     };
-    EXPECT_EQ(textcolour("Label6"), QColor(Qt::blue));
-    EXPECT_EQ(textcolour("Label1(0)"), QColor(Qt::blue));
-    EXPECT_EQ(textcolour("Label3"), QColor(Qt::red));
-    EXPECT_EQ(textcolour("Label2(1)"), QColor(Qt::red));
-    EXPECT_EQ(textcolour("Label1(1)"), QColor(Qt::red));
-    const QColor buttontext = QGuiApplication::palette().color(QPalette::ButtonText);
-    EXPECT_EQ(find("splsize")->palette().color(QPalette::Text), buttontext);
-    EXPECT_EQ(find("splnum")->palette().color(QPalette::Text), buttontext);
+    EXPECT_EQ(text_colour("Label6"), QColor(Qt::blue));
+    EXPECT_EQ(text_colour("Label1(0)"), QColor(Qt::blue));
+    EXPECT_EQ(text_colour("Label3"), QColor(Qt::red));
+    EXPECT_EQ(text_colour("Label2(1)"), QColor(Qt::red));
+    EXPECT_EQ(text_colour("Label1(1)"), QColor(Qt::red));
+    const QColor button_text = QGuiApplication::palette().color(QPalette::ButtonText);
+    EXPECT_EQ(find("splsize")->palette().color(QPalette::Text), button_text);
+    EXPECT_EQ(find("splnum")->palette().color(QPalette::Text), button_text);
 }
 
 TEST_F(QtWindowTest, StaticsLieBehindTheInputs) {
     const QObjectList children = form()->children();
     const auto stack = [&](const char* name) { return children.indexOf(find(name)); };
     for (const char* behind : {"Shape1", "Shape2", "Shape3", "Frame1", "Frame2", "Label8"})
-        for (const char* infront : {"openfile", "savefile", "cmdopen", "cmdsave", "cmdhelp"})
-            EXPECT_LT(stack(behind), stack(infront)) << behind << " before " << infront;
+        for (const char* in_front : {"openfile", "savefile", "cmdopen", "cmdsave", "cmdhelp"})
+            EXPECT_LT(stack(behind), stack(in_front)) << behind << " before " << in_front;
     EXPECT_EQ(form()->childAt(pixels({360, 480, 3495, 375}).center()), find("openfile"));
 }
 

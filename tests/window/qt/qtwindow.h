@@ -13,7 +13,7 @@
 
 class QtWindowTest : public WindowTest {
 protected:
-    QWidget* form() const { return toolkit::qt::widgetof(window.form); }
+    QWidget* form() const { return toolkit::qt::widget_of(window.form); }
 
     template <typename Widget = QWidget> Widget* find(const char* name) const {
         auto* widget = form()->findChild<Widget*>(name);
