@@ -212,7 +212,11 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
     state.partsize = plan.partsize;
     state.partcount = plan.partcount;
     state.filesize = plan.filesize;
-    state.outputs = plan.outputs;
+    // The run writes its own join texts: the plan's are only as long as them, and the run's
+    // copy of the list goes without them.
+    state.outputs.clear();
+    for (const split_output& output : plan.outputs)
+        state.outputs.push_back({output.what, output.name, output.range, {}});
     if (!with_shell_script)
         state.outputs.pop_back();
     state.partindex = 0;
@@ -255,7 +259,7 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(source_path, state, reports.pump);
-        const std::string batch_text = join_batch_text(run_batch_join(state));
+        std::string batch_text = join_batch_text(run_batch_join(state));
         // On a FUSE file system each new file may take a frame or more of its own.
         write_run_text(scratch, count, batch_text, outputs, run);
         run.between_rounds();
@@ -274,7 +278,7 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
         scratch.place(outputs, source_file, [&run] { run.between_rounds(); });
         run.flush_names(lock);
         scratch.remove_old_files([&run] { run.between_rounds(); });
-        state.batch_text = batch_text;
+        state.batch_text = std::move(batch_text);
     } catch (const severe_failure&) {
         throw;
     } catch (const file_failure& failure) {
