@@ -212,11 +212,7 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
     state.partsize = plan.partsize;
     state.partcount = plan.partcount;
     state.filesize = plan.filesize;
-    // The run writes its own join texts: the plan's are only as long as them, and the run's
-    // copy of the list goes without them.
-    state.outputs.clear();
-    for (const split_output& output : plan.outputs)
-        state.outputs.push_back({output.what, output.name, output.range, {}});
+    state.outputs = plan.outputs;
     if (!with_shell_script)
         state.outputs.pop_back();
     state.partindex = 0;
