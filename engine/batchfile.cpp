@@ -202,7 +202,8 @@ std::string join_batch_text(const batch_join& join) {
     text += "@set \"vodadu_hashing=1\"" + std::string(line_end);
     for (const batch_piece& piece : join.pieces)
         text += piece_checks(piece);
-    return text + join_lines(join);
+    text += join_lines(join);
+    return text;
 }
 
 std::string guard_line(const batch_join& join) {

@@ -22,10 +22,10 @@ piece_range range_of_piece(int index, int count, double partsize, std::int64_t f
 struct split_output {
     enum class kind { piece, batch_file, join_script };
     kind what = kind::piece;
-    std::string name;  // its file name there (a base name, see basename.h)
-    piece_range range; // a piece: the source bytes it holds
-    std::string text;  // the batch file and the join script: the text with every SHA-256
-                       // still unknown, as long as the run's
+    std::string name;             // its file name there (a base name, see basename.h)
+    piece_range range;            // a piece: the source bytes it holds
+    std::int64_t text_length = 0; // the batch file and the join script: the length of the
+                                  // run's text (every SHA-256 is as long)
 
     // Gives the number of bytes the run writes into it.
     std::int64_t length() const;

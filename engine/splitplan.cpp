@@ -233,8 +233,9 @@ run_writes writes_of_plan(const split_settings& settings, const split_plan& plan
         record += static_cast<std::int64_t>(output.name.size()) + 1;
     }
     const batch_join join = batch_join_of(plan.outputs, target, unknown);
-    const std::string deleting = batch.text + guard_line(join) + batch_delete_lines(join);
-    writes.file_bytes.push_back(static_cast<std::int64_t>(deleting.size()));
+    writes.file_bytes.push_back(
+        batch.length() +
+        static_cast<std::int64_t>(guard_line(join).size() + batch_delete_lines(join).size()));
     const std::string deleting_script =
         shell_join_script(shell_join_of(plan.outputs, target, unknown, true));
     writes.file_bytes.push_back(static_cast<std::int64_t>(deleting_script.size()));

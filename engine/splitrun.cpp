@@ -255,7 +255,7 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(source_path, state, reports.pump);
-        const std::string batch_text = join_batch_text(run_batch_join(state));
+        std::string batch_text = join_batch_text(run_batch_join(state));
         // On a FUSE file system each new file may take a frame or more of its own.
         write_run_text(scratch, count, batch_text, outputs, run);
         run.between_rounds();
@@ -274,7 +274,7 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
         scratch.place(outputs, source_file, [&run] { run.between_rounds(); });
         run.flush_names(lock);
         scratch.remove_old_files([&run] { run.between_rounds(); });
-        state.batch_text = batch_text;
+        state.batch_text = std::move(batch_text);
     } catch (const severe_failure&) {
         throw;
     } catch (const file_failure& failure) {

@@ -4,10 +4,11 @@
 #include "engine/filefailure.h"
 #include "engine/filesystemkind_system.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <fcntl.h>
 #include <linux/magic.h>
-#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -16,22 +17,56 @@
 
 namespace {
 
+// Gives the whole text of /proc/self/mountinfo, or an empty text when it cannot be read.
+// Plain reads rather than a stream: the streams' code and locale are otherwise never used by
+// the program, and touching them took a third of a MiB of its memory.
+std::string mount_table() {
+    std::string text;
+    const int descriptor = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return text;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
+    return text;
+}
+
+// Takes a line and a position in it; gives the blank-separated field there and moves past it.
+std::string_view next_field(std::string_view line, std::size_t& at) {
+    at = std::min(line.find_first_not_of(' ', at), line.size());
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string_view field = line.substr(at, end - at);
+    at = end;
+    return field;
+}
+
 // Takes a device number; gives the file system type of the last mount of that device in
 // /proc/self/mountinfo (the one on top), or an empty text.
 std::string mount_type_of_device(dev_t device) {
-    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string mounts = mount_table();
     const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-    std::string line, found;
-    while (std::getline(mounts, line)) {
+    std::string found;
+    for (std::size_t start = 0; start < mounts.size();) {
+        const std::size_t end = std::min(mounts.find('\n', start), mounts.size());
+        const std::string_view line = std::string_view(mounts).substr(start, end - start);
+        start = end + 1;
         // ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [FIELDS...] - TYPE SOURCE OPTIONS
-        std::istringstream fields(line);
-        std::string id, parent, numbers;
-        fields >> id >> parent >> numbers;
+        std::size_t at = 0;
+        next_field(line, at);
+        next_field(line, at);
+        const std::string_view numbers = next_field(line, at);
         const std::size_t separator = line.find(" - ");
-        if (numbers != wanted || separator == std::string::npos)
+        if (numbers != wanted || separator == std::string_view::npos)
             continue;
-        std::istringstream after(line.substr(separator + 3));
-        after >> found;
+        std::size_t after = separator + 3;
+        found = next_field(line, after);
     }
     return found;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -25,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A source is a regular file, so its name is never empty, "." or "..".
     if (target.empty() || target == "." || target == "..")
         return 0;
-    const std::string batch =
-        plan_outputs(piece_base, target, 1000, count, 1000 * count)[static_cast<std::size_t>(count)]
-            .text;
+    const std::vector<split_output> outputs =
+        plan_outputs(piece_base, target, 1000, count, 1000 * count);
+    const std::vector<std::string> unknown(static_cast<std::size_t>(count), std::string(64, '0'));
+    const std::string batch = join_batch_text(batch_join_of(outputs, target, unknown));
+    FUZZCHECK(static_cast<std::int64_t>(batch.size()) ==
+              outputs[static_cast<std::size_t>(count)].length());
     // Printable ASCII, every line ended by CR LF.
     for (std::size_t i = 0; i < batch.size(); ++i)
         FUZZCHECK((batch[i] >= ' ' && batch[i] <= '~') ||

@@ -133,6 +133,11 @@ TEST_F(SplitFile, PiecesJoinedInOrderGiveTheSource) {
         EXPECT_EQ(state.piecename, "piece");
         EXPECT_EQ(state.basename, "source.bin");
         EXPECT_EQ(state.folder, fs::current_path());
+        // The plan's lengths of the join files, which the space check counts, are the run's.
+        for (const split_output& text : {plan.outputs.at(static_cast<std::size_t>(count)),
+                                         plan.outputs.at(static_cast<std::size_t>(count) + 1)})
+            EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(text.name)), text.length())
+                << text.name;
         for (int i = 0; i < count; ++i)
             fs::remove("piece." + std::to_string(i));
     }
