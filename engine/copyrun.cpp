@@ -20,7 +20,7 @@ void copy_run_context::pump_events() {
 void copy_run_context::flush_pieces() {
     force_kept_pieces_to_disk();
     // A close asks a FUSE file system's daemon to flush the file: 200 of them back to back
-    // kept an exFAT stick's run from pumping for 60 ms.
+    // kept an exFAT stick's run from pumping for 60 ms (Linux has closed all but one by now).
     for (opened_file& piece : kept_) {
         piece.close();
         between_rounds();

@@ -15,8 +15,10 @@
 
 // One run's copies, piece after piece. The pieces' bytes are sent towards the disk while
 // later ones are copied, a window at a time, with at most write_behind_limit bytes not yet
-// known to be written; every piece stays open until flush_pieces has forced them all to the
-// disk: a run is done only when its pieces are on the disk, and a write-back error fails it.
+// known to be written; flush_pieces forces them all to the disk: a run is done only when its
+// pieces are on the disk, and a write-back error (or a failed close) fails it. On Windows
+// every piece stays open until then; on Linux, whose flush covers closed files, a piece is
+// closed once its bytes are on their way.
 class copy_run_context {
 public:
     // Least run time between two event pumps from inside a copy: one frame at 60 Hz.
@@ -115,6 +117,8 @@ private:
     };
     write_back_waiter& waiter();
     void send_gathered();
+    // Gives the pieces waiting in closing_ to the waiter, whose jobs for them are all given.
+    void hand_over_closing();
     // Takes a byte count; waits, pumping events each frame, until no more than that many
     // bytes wait for the disk (0: until the waiter is done). Throws file_failure on its failure.
     void wait_for_disk(std::int64_t bytes);
@@ -124,6 +128,8 @@ private:
     std::int64_t gathered_bytes_ = 0;
     int current_descriptor_ = -1;
     std::int64_t current_gathered_ = 0;
+    // Pieces kept whose bytes are gathered and not yet sent: closed after they are.
+    std::vector<opened_file> closing_;
     // Made when the first window is sent, or for the flush. Last, so that it stops before the
     // pieces it waits for are closed.
     std::optional<write_back_waiter> waiter_;
