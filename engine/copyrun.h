@@ -66,6 +66,9 @@ public:
     // Between two rounds of a copy: lets pending events run when a frame has passed since
     // they last did.
     void between_rounds();
+    // Gives how long a wait may last before the next pump is due: the rest of the frame,
+    // rounded up, at least 1 ms.
+    std::chrono::milliseconds rest_of_frame() const;
 
 #ifndef _WIN32
     // The in-kernel copies that the kernel has declined for this run's files: each is tried

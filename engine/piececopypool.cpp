@@ -161,12 +161,12 @@ std::vector<bool> copy_side_by_side(const opened_file& source, std::span<kernel_
             break;
         }
     }
-    // A quarter frame at most between two looks at the clock, so that no pump comes late.
-    constexpr auto look = copy_run_context::pump_frame_length / 4;
+    // Woken when a piece is done, else when the next pump is due: onto FUSE, with many
+    // pieces, looks every 4 ms let the window wait up to 20.
     int reported = 0;
     std::unique_lock lock(state.mutex);
     while (state.running > 0) {
-        state.changed.wait_for(lock, look);
+        state.changed.wait_for(lock, run.rest_of_frame());
         const int done = state.finished;
         lock.unlock();
         try {

@@ -147,14 +147,7 @@ void copy_run_context::send_gathered() {
 
 void copy_run_context::wait_for_disk(std::int64_t bytes) {
     while (true) {
-        // Rounded up: a wait that ended a fraction of a millisecond before the frame was over
-        // offered a pump that a window pacing itself to the frame declined, which left it a
-        // second frame without one.
-        const auto since = std::chrono::steady_clock::now() - last_pump_;
-        const auto rest =
-            std::max(std::chrono::milliseconds(1),
-                     std::chrono::ceil<std::chrono::milliseconds>(pump_frame_length - since));
-        if (waiter().wait_until_at_most(bytes, rest))
+        if (waiter().wait_until_at_most(bytes, rest_of_frame()))
             break;
         between_rounds();
     }
