@@ -15,8 +15,10 @@
 
 // One run's copies, piece after piece. The pieces' bytes are sent towards the disk while
 // later ones are copied, a window at a time, with at most write_behind_limit bytes not yet
-// known to be written; every piece stays open until flush_pieces has forced them all to the
-// disk: a run is done only when its pieces are on the disk, and a write-back error fails it.
+// known to be written; flush_pieces forces them all to the disk: a run is done only when its
+// pieces are on the disk, and a write-back error (or a failed close) fails it. On Windows
+// every piece stays open until then; on Linux, whose flush covers closed files, a piece is
+// closed once its bytes are on their way.
 class copy_run_context {
 public:
     // Least run time between two event pumps from inside a copy: one frame at 60 Hz.
@@ -64,6 +66,9 @@ public:
     // Between two rounds of a copy: lets pending events run when a frame has passed since
     // they last did.
     void between_rounds();
+    // Gives how long a wait may last before the next pump is due: the rest of the frame,
+    // rounded up, at least 1 ms.
+    std::chrono::milliseconds rest_of_frame() const;
 
 #ifndef _WIN32
     // The in-kernel copies that the kernel has declined for this run's files: each is tried
@@ -115,6 +120,8 @@ private:
     };
     write_back_waiter& waiter();
     void send_gathered();
+    // Gives the pieces waiting in closing_ to the waiter, whose jobs for them are all given.
+    void hand_over_closing();
     // Takes a byte count; waits, pumping events each frame, until no more than that many
     // bytes wait for the disk (0: until the waiter is done). Throws file_failure on its failure.
     void wait_for_disk(std::int64_t bytes);
@@ -124,6 +131,8 @@ private:
     std::int64_t gathered_bytes_ = 0;
     int current_descriptor_ = -1;
     std::int64_t current_gathered_ = 0;
+    // Pieces kept whose bytes are gathered and not yet sent: closed after they are.
+    std::vector<opened_file> closing_;
     // Made when the first window is sent, or for the flush. Last, so that it stops before the
     // pieces it waits for are closed.
     std::optional<write_back_waiter> waiter_;

@@ -1,5 +1,6 @@
-// The file system types that hold no file of 4 GiB or more, those that no driver writes, and
-// the order of the checks on whether a folder takes new files.
+// The file system types that hold no file of 4 GiB or more, those that no driver writes, those
+// served by a program of their own, and the order of the checks on whether a folder takes
+// new files.
 #include "engine/filesystemkind.h"
 
 #include "engine/filesystemkind_system.h"
@@ -35,6 +36,10 @@ bool is_read_only_type(std::string_view type) {
     constexpr std::array<std::string_view, 8> read_only_types = {
         "squashfs", "squashfuse", "iso9660", "fuseiso", "erofs", "cramfs", "romfs", "cdfs"};
     return type_among(type, read_only_types);
+}
+
+bool is_served_by_daemon(std::string_view type) {
+    return type == "fuse" || type == "fuseblk" || type.starts_with("fuse.");
 }
 
 std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {

@@ -21,6 +21,11 @@ bool holds_files_below_4gib(std::string_view type);
 // they could be written.
 bool is_read_only_type(std::string_view type);
 
+// Takes a type as file_system_type_of gives it; gives true for a file system served by a
+// program of its own (FUSE: "fuse", "fuseblk", "fuse.NAME"), which answers its writes one
+// request at a time.
+bool is_served_by_daemon(std::string_view type);
+
 // The longest file that a FAT file system holds: 4 GiB less one byte.
 constexpr std::int64_t fat_longest_file = (std::int64_t{1} << 32) - 1;
 

@@ -1,4 +1,5 @@
-// The piece copy pool: few large pieces copied side by side while the run's thread pumps.
+// The piece copy pool: few large pieces (or any onto FUSE) copied side by side while the
+// run's thread pumps.
 #include "engine/piececopypool.h"
 
 #include "engine/kernelcopy.h"
@@ -15,6 +16,12 @@ namespace {
 // Most pieces copied side by side: with more, each piece is short next to the run, and the
 // pieces are copied one after another as before.
 constexpr std::size_t most_side_by_side = 8;
+
+// Most pieces copied side by side onto a file system served by a daemon: the pool holds
+// every piece open at once, which stays well below the usual limit of 1024 descriptors.
+// Onto exFAT through FUSE, 256 MiB in 1400 KB pieces took 560 ms written one after another
+// and 300 ms by two writers side by side, 205 ms by four.
+constexpr std::size_t most_side_by_side_through_daemon = 256;
 
 // Most workers: on a memory file system one thread's copy is bound by clearing and filling
 // the new pages, so two halve a run of 2 pieces; past four they compete for the memory.
@@ -121,18 +128,20 @@ private:
 
 } // namespace
 
-int side_by_side_workers(const std::vector<piece_range>& ranges) {
-    if (!copy_run_context::copies_ranges_in_kernel || ranges.size() < 2 ||
-        ranges.size() > most_side_by_side)
+int side_by_side_workers(const std::vector<piece_range>& ranges, bool served_by_daemon) {
+    const std::size_t most =
+        served_by_daemon ? most_side_by_side_through_daemon : most_side_by_side;
+    if (!copy_run_context::copies_ranges_in_kernel || ranges.size() < 2 || ranges.size() > most)
         return 0;
     std::int64_t total = 0;
     for (const piece_range& range : ranges)
         total += range.last - range.first + 1;
     const auto pieces = static_cast<std::int64_t>(ranges.size());
-    if (total < least_bytes_per_piece * pieces)
-        return 0;
     const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::int64_t workers = std::min({pieces, cores, most_copy_workers});
+    // Through a daemon the bytes of the whole run repay the threads, not those of each piece.
+    if (total < least_bytes_per_piece * (served_by_daemon ? 1 : pieces))
+        return 0;
     return workers < 2 ? 0 : static_cast<int>(workers);
 }
 
@@ -152,12 +161,12 @@ std::vector<bool> copy_side_by_side(const opened_file& source, std::span<kernel_
             break;
         }
     }
-    // A quarter frame at most between two looks at the clock, so that no pump comes late.
-    constexpr auto look = copy_run_context::pump_frame_length / 4;
+    // Woken when a piece is done, else when the next pump is due: onto FUSE, with many
+    // pieces, looks every 4 ms let the window wait up to 20.
     int reported = 0;
     std::unique_lock lock(state.mutex);
     while (state.running > 0) {
-        state.changed.wait_for(lock, look);
+        state.changed.wait_for(lock, run.rest_of_frame());
         const int done = state.finished;
         lock.unlock();
         try {

@@ -16,10 +16,14 @@ struct kernel_copy_job {
     std::int64_t offset, count;
 };
 
-// Takes every piece's range; gives how many workers copy them side by side, or 0 when they
-// are copied one after another: for many or small pieces a thread costs more than it saves,
-// and where the kernel copies no byte ranges (Windows) the copy cannot leave the run's thread.
-int side_by_side_workers(const std::vector<piece_range>& ranges);
+// Takes every piece's range and whether the pieces' file system is served by a program of
+// its own (is_served_by_daemon); gives how many workers copy them side by side, or 0 when
+// they are copied one after another: for many or small pieces a thread costs more than it
+// saves on a disk of the kernel's own, and where the kernel copies no byte ranges (Windows)
+// the copy cannot leave the run's thread. A FUSE daemon answers one write at a time: one
+// copy leaves it waiting between two requests, and several keep it busy however small the
+// pieces (up to a number that the pool holds open at once).
+int side_by_side_workers(const std::vector<piece_range>& ranges, bool served_by_daemon);
 
 // Takes the open source, the pieces, the number of workers (at least 1) and the run's
 // copies; copies every piece inside the kernel on a worker (the first pieces first, each

@@ -121,6 +121,8 @@ void writeparts_side_by_side(const opened_file& source,
                 !copy_in_kernel(source, files[i], jobs[i].offset, jobs[i].count, run))
                 copy_in_blocks(source, files[i], jobs[i].offset, jobs[i].count, run);
             run.keep_piece(std::move(files[i]), jobs[i].count);
+            // Each keep may wait for the disk a little, and onto FUSE there are many.
+            run.between_rounds();
         }
     } catch (const file_failure& failure) {
         throw severe_failure(failure);

@@ -6,6 +6,7 @@
 #include "engine/copyrun.h"
 #include "engine/currentfolder.h"
 #include "engine/filehandle.h"
+#include "engine/filesystemkind.h"
 #include "engine/piececopypool.h"
 #include "engine/piecehashpool.h"
 #include "engine/piecewriter.h"
@@ -108,8 +109,10 @@ void write_pieces(const opened_file& source, scratch_folder& scratch, split_stat
         }
     };
     const std::vector<piece_range> ranges = piece_ranges(state.outputs);
-    if (const int workers = side_by_side_workers(ranges); workers > 0) {
-        // Few large pieces are copied side by side; the report names the first piece not done.
+    const bool served_by_daemon = is_served_by_daemon(file_system_type_of(state.folder));
+    if (const int workers = side_by_side_workers(ranges, served_by_daemon); workers > 0) {
+        // Few large pieces (or any onto FUSE) are copied side by side; the report names the
+        // first piece not done.
         std::vector<fs::path> entries;
         for (int i = 0; i < count; ++i)
             entries.push_back(scratch.entry(i));

@@ -84,7 +84,17 @@ void copy_run_context::write_behind(const opened_file& piece, std::int64_t writt
 void copy_run_context::keep_piece(opened_file piece, std::int64_t length) {
     write_behind(piece, length);
     current_descriptor_ = -1;
-    kept_.push_back(std::move(piece));
+    // The file system's flush reaches closed files too, and reports their write-back errors
+    // through any file opened before them: only the first is kept open for it. The others
+    // are closed on the waiter's thread once their bytes are on their way, while later
+    // pieces are copied: on a FUSE file system each close is a round trip to its daemon,
+    // which 190 of them after the last piece made 45 ms longer.
+    if (kept_.empty())
+        kept_.push_back(std::move(piece));
+    else if (gathered_.empty())
+        waiter().close_file(std::move(piece));
+    else
+        closing_.push_back(std::move(piece));
 }
 
 void copy_run_context::force_kept_pieces_to_disk() {
@@ -93,6 +103,7 @@ void copy_run_context::force_kept_pieces_to_disk() {
     // The bytes not yet sent go with the flush: one call for all rather than two a range.
     gathered_.clear();
     gathered_bytes_ = 0;
+    hand_over_closing();
     // One flush of the pieces' file system: measured faster than one fdatasync for each
     // piece, which costs a flush of the disk's cache every time. It waits on the waiter's
     // thread even for a few small pieces: the flush also writes what other programs left
@@ -100,6 +111,12 @@ void copy_run_context::force_kept_pieces_to_disk() {
     const opened_file& first = kept_.front();
     waiter().flush_file_system(first.descriptor(), first.path().parent_path());
     wait_for_disk(0);
+}
+
+void copy_run_context::hand_over_closing() {
+    for (opened_file& file : closing_)
+        waiter().close_file(std::move(file));
+    closing_.clear();
 }
 
 void copy_run_context::flush_names(const run_folder_lock& lock) {
@@ -125,18 +142,12 @@ void copy_run_context::send_gathered() {
         waiter().write_range(range.descriptor, range.path, range.offset, range.length);
     gathered_.clear();
     gathered_bytes_ = 0;
+    hand_over_closing();
 }
 
 void copy_run_context::wait_for_disk(std::int64_t bytes) {
     while (true) {
-        // Rounded up: a wait that ended a fraction of a millisecond before the frame was over
-        // offered a pump that a window pacing itself to the frame declined, which left it a
-        // second frame without one.
-        const auto since = std::chrono::steady_clock::now() - last_pump_;
-        const auto rest =
-            std::max(std::chrono::milliseconds(1),
-                     std::chrono::ceil<std::chrono::milliseconds>(pump_frame_length - since));
-        if (waiter().wait_until_at_most(bytes, rest))
+        if (waiter().wait_until_at_most(bytes, rest_of_frame()))
             break;
         between_rounds();
     }

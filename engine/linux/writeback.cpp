@@ -16,8 +16,8 @@
 
 namespace {
 
-// The lengths of the jobs that flush.
-constexpr std::int64_t flush_file_system_job = -1, flush_file_job = -2;
+// The lengths of the jobs that flush, and of those that close a file.
+constexpr std::int64_t flush_file_system_job = -1, flush_file_job = -2, close_file_job = -3;
 
 // Takes the error of a sync_file_range call; gives true when it only means that the file
 // system does not offer it, so that the flush of the file system does all the work.
@@ -50,15 +50,20 @@ write_back_waiter::~write_back_waiter() {
 
 void write_back_waiter::write_range(int descriptor, const std::filesystem::path& path,
                                     std::int64_t offset, std::int64_t length) {
-    add_job({descriptor, path, offset, length});
+    add_job({descriptor, path, offset, length, false, nullptr});
 }
 
 void write_back_waiter::flush_file_system(int descriptor, const std::filesystem::path& path) {
-    add_job({descriptor, path, 0, flush_file_system_job});
+    add_job({descriptor, path, 0, flush_file_system_job, false, nullptr});
 }
 
 void write_back_waiter::flush_file(int descriptor, const std::filesystem::path& path) {
-    add_job({descriptor, path, 0, flush_file_job});
+    add_job({descriptor, path, 0, flush_file_job, false, nullptr});
+}
+
+void write_back_waiter::close_file(opened_file file) {
+    const std::filesystem::path path = file.path();
+    add_job({-1, path, 0, close_file_job, false, std::make_shared<opened_file>(std::move(file))});
 }
 
 bool write_back_waiter::wait_until_at_most(std::int64_t bytes, std::chrono::milliseconds most) {
@@ -147,6 +152,14 @@ std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {
     if (job.length == flush_file_system_job) {
         if (::syncfs(job.descriptor) != 0)
             return file_action_reason(file_action::flush_file_system, system_reason(errno));
+        return std::nullopt;
+    }
+    if (job.length == close_file_job) {
+        try {
+            job.closing->close();
+        } catch (const file_failure& failure) {
+            return failure.reason();
+        }
         return std::nullopt;
     }
     if (job.length == flush_file_job) {

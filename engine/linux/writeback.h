@@ -1,11 +1,14 @@
 // Linux mechanism only: waiting for the pieces' bytes to reach the disk, on a thread of its own.
 #pragma once
 
+#include "engine/filehandle.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,9 +18,9 @@
 // A disk can keep a write waiting for a second or more when others use it too; the waits
 // happen here, so that the run's thread only copies and keeps the window pumped meanwhile.
 // Jobs run in the order given: write a byte range of an open file to the disk and wait for
-// it, flush the whole file system of an open file, or flush one open file (a folder's
-// names). The first failure stops the work; the files must stay open until the jobs given
-// for them are done or the waiter has gone.
+// it, flush the whole file system of an open file, flush one open file (a folder's names),
+// or close a file. The first failure stops the work; the files must stay open until the
+// jobs given for them are done or the waiter has gone.
 class write_back_waiter {
 public:
     write_back_waiter();
@@ -39,6 +42,10 @@ public:
     // Takes an open file or folder; forces it to the disk (fsync). A file system that cannot
     // flush a folder on its own (EINVAL) is taken to write its names through.
     void flush_file(int descriptor, const std::filesystem::path& path);
+    // Takes a file whose jobs have all been given; closes it once they are done (on a FUSE
+    // file system a round trip to its daemon), reporting a failed close as a job's failure.
+    // A file still held when the waiter goes is closed with it, unreported.
+    void close_file(opened_file file);
 
     // Takes a byte count and a time; waits at most that long until no more than that many
     // bytes wait for the disk (with 0: until every job is done) or a job has failed. Gives
@@ -51,8 +58,10 @@ private:
     struct disk_job {
         int descriptor;
         std::filesystem::path path;
-        std::int64_t offset, length; // length < 0: a flush, of the file system or the file
+        std::int64_t offset, length; // length < 0: a flush (of the file system or the file),
+                                     // or a close
         bool started = false;        // sent towards the disk, not yet waited for
+        std::shared_ptr<opened_file> closing; // the file that a close job closes
     };
     void add_job(disk_job job);
     void run_jobs();

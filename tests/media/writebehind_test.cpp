@@ -1,5 +1,6 @@
 // Splits large enough for the write-behind onto real file systems: the pieces' bytes go
-// towards the disk while later pieces are copied, by a flush of the whole file system on FUSE.
+// towards the disk while later pieces are copied, by a flush of the whole file system on FUSE,
+// where the pieces are also copied side by side.
 #include "engine/filefailure.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -68,8 +69,9 @@ TEST_P(WrittenBehind, ReplacesEarlierPiecesExactlyOrLeavesThemAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, WrittenBehind,
-                         ::testing::Values(medium_kind::exfat, medium_kind::ntfs,
-                                           medium_kind::sshfs, medium_kind::ext4),
+                         ::testing::Values(medium_kind::fat32, medium_kind::exfat,
+                                           medium_kind::ntfs, medium_kind::sshfs,
+                                           medium_kind::ext4),
                          [](const auto& info) { return medium_name(info.param); });
 
 } // namespace
