@@ -38,7 +38,7 @@ void split_here(const fs::path& source, const split_reports& reports) {
 class WrittenBehind : public ::testing::TestWithParam<medium_kind> {};
 
 // Over an earlier run's three pieces, a run of 9 MiB whose source shrinks once five pieces
-// (two windows of the write-behind) are written fails and leaves every earlier file as it
+// (two windows of the write-behind) are written, or with the first report after that, fails and leaves every earlier file as it
 // was; the same run again replaces them with exact pieces.
 TEST_P(WrittenBehind, ReplacesEarlierPiecesExactlyOrLeavesThemAsTheyWere) {
     if (!fuse_is_available())
@@ -54,10 +54,14 @@ TEST_P(WrittenBehind, ReplacesEarlierPiecesExactlyOrLeavesThemAsTheyWere) {
     ASSERT_EQ(join_pieces(folder, "part", 3), earlier);
     const auto before = contents_of(folder);
 
+    // Side by side, several pieces may end within one report, so "piece 6" may be skipped.
     split_reports shrinking;
+    bool shrunk = false;
     shrinking.piece = [&](int k, int) {
-        if (k == 6)
+        if (k >= 6 && !shrunk) {
             fs::resize_file(local / "b.bin", 1 << 20);
+            shrunk = true;
+        }
     };
     EXPECT_THROW(split_here(local / "b.bin", shrinking), file_failure);
     EXPECT_EQ(contents_of(folder), before);

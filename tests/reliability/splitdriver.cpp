@@ -12,6 +12,7 @@
 // the outcome ("done N", "refused N", "failed REASON", "severe WHAT", "appendfailed WHAT") and then
 // every file of FOLDER, one a line, after "files:". Exits with 0 done, 2 refused, 3 failed, 4
 // severe, 5 when the delete lines could not be added, 1 for a wrong call.
+#include "engine/filecallthread.h"
 #include "engine/scratchfolder.h"
 #include "engine/splitplan.h"
 #include "engine/splitrun.h"
@@ -187,6 +188,10 @@ int main(int argc, char** argv) {
         std::perror(call->folder.c_str());
         return 1;
     }
+    // The file call thread starts here, not at the first slow create, which comes sooner or
+    // later under strace: the sanitizer build's runtime writes into a pipe of its own when a
+    // kind of thread first starts, and the fault tests count the run's writes past those.
+    run_file_calls([] {}, {});
     const int status = run(*call);
     list_folder();
     return status;
