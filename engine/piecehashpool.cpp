@@ -45,15 +45,17 @@ int worker_count_for(const std::vector<piece_range>& ranges) {
 
 } // namespace
 
-piece_hash_pool::piece_hash_pool(const opened_file& source, std::vector<piece_range> ranges)
-    : source_(source), ranges_(std::move(ranges)), order_(ranges_.size()), hashes_(ranges_.size()) {
+piece_hash_pool::piece_hash_pool(const opened_file& source, std::vector<piece_range> ranges,
+                                 std::optional<std::string_view> whole)
+    : source_(source), ranges_(std::move(ranges)), whole_(whole), order_(ranges_.size()),
+      hashes_(ranges_.size()) {
     // Longest first: the last piece to start is then a short one, which ends with the others.
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
         return length_of(ranges_[static_cast<std::size_t>(a)]) >
                length_of(ranges_[static_cast<std::size_t>(b)]);
     });
-    const int workers = worker_count_for(ranges_);
+    const int workers = whole_ ? 0 : worker_count_for(ranges_);
     try {
         for (int i = 0; i < workers; ++i)
             workers_.emplace_back([this] { work(); });
@@ -68,6 +70,14 @@ piece_hash_pool::~piece_hash_pool() {
 }
 
 std::vector<std::string> piece_hash_pool::finish(const std::function<void()>& pump) {
+    if (whole_) {
+        // A small source, read already: hashed from memory, with no read.
+        for (std::size_t i = 0; i < ranges_.size(); ++i)
+            hashes_[i] = sha256_of_bytes(
+                source_, whole_->substr(static_cast<std::size_t>(ranges_[i].first - 1),
+                                        static_cast<std::size_t>(length_of(ranges_[i]))));
+        return hashes_;
+    }
     if (workers_.empty()) {
         // A few MiB at most: hashed here, between two pumps.
         std::vector<char> buffer(hash_read_block);

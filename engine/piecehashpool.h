@@ -11,8 +11,10 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,12 +24,15 @@
 // hash. Up to eight pieces get a worker each, as far as there are cores; more pieces share
 // four, which keep pace with the copy. A worker hashes one piece at a time through one buffer
 // of its own, the longest pieces first; a source too small to repay a thread is hashed at
-// finish.
+// finish, from its bytes when the run read it whole.
 class piece_hash_pool {
 public:
-    // Takes the open source, which the caller keeps open for the pool's whole life, and every
-    // piece's range; starts the workers. Throws std::system_error when no thread can be made.
-    piece_hash_pool(const opened_file& source, std::vector<piece_range> ranges);
+    // Takes the open source, which the caller keeps open for the pool's whole life, every
+    // piece's range and the source's bytes when the run read it whole (kept by the caller as
+    // long, and hashed at finish with no worker and no read); starts the workers. Throws
+    // std::system_error when no thread can be made.
+    piece_hash_pool(const opened_file& source, std::vector<piece_range> ranges,
+                    std::optional<std::string_view> whole = std::nullopt);
     piece_hash_pool(const piece_hash_pool&) = delete;
     piece_hash_pool& operator=(const piece_hash_pool&) = delete;
     // Stops the workers at their next block and waits for them.
@@ -46,6 +51,7 @@ private:
 
     const opened_file& source_;
     const std::vector<piece_range> ranges_;
+    const std::optional<std::string_view> whole_;
     std::vector<int> order_; // the pieces' indexes, longest first
     std::vector<std::string> hashes_;
     std::mutex mutex_;

@@ -45,6 +45,16 @@ opened_file create_piece(const std::filesystem::path& piece, open_file_status& s
     return std::move(*opened);
 }
 
+// Takes a new piece's path; creates it, refused when the name exists (no status to take:
+// nothing there can be the source), on the file call thread once creates are slow.
+opened_file create_new_piece(const std::filesystem::path& piece, copy_run_context& run) {
+    std::optional<opened_file> opened;
+    run_file_calls_once_slow(
+        [&] { opened.emplace(piece, open_intent::create_scratch_entry); },
+        [&run] { run.between_rounds(); }, run.creates_slow);
+    return std::move(*opened);
+}
+
 // Takes the source, a piece file, its byte count and the run's copies; opens the piece
 // anew, empty, its space reserved where that pays.
 opened_file open_empty_piece(const opened_file& source, const std::filesystem::path& piece,
@@ -86,12 +96,10 @@ std::optional<std::string> small_source_bytes(const opened_file& source, std::in
     return bytes;
 }
 
-void writepart_from(const opened_file& source, const std::filesystem::path& piece,
-                    std::string_view bytes, copy_run_context& run) {
+void writepart_from(const std::filesystem::path& piece, std::string_view bytes,
+                    copy_run_context& run) {
     try {
-        open_file_status status;
-        opened_file to = create_piece(piece, status, run);
-        empty_unless_source(run.source_status(source), to, status);
+        opened_file to = create_new_piece(piece, run);
         to.write_all(bytes);
         run.keep_piece(std::move(to), static_cast<std::int64_t>(bytes.size()));
     } catch (const file_failure& failure) {

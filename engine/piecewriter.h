@@ -47,11 +47,12 @@ void writepart(const opened_file& source, const std::filesystem::path& piece, st
 std::optional<std::string> small_source_bytes(const opened_file& source, std::int64_t length,
                                               std::int64_t longest_piece);
 
-// Takes the open source, a piece file, the piece's bytes as read from that source and the
-// run's copies; creates the piece as writepart does, with one write of those bytes and no
-// reservation, and hands it to the run. Throws severe_failure as writepart does.
-void writepart_from(const opened_file& source, const std::filesystem::path& piece,
-                    std::string_view bytes, copy_run_context& run);
+// Takes a piece file that does not exist yet (an entry of the run's scratch folder), the
+// piece's bytes as read from the source and the run's copies; creates the piece with one
+// write of those bytes and no reservation, and hands it to the run. Throws severe_failure
+// naming the piece when it exists already or cannot be written.
+void writepart_from(const std::filesystem::path& piece, std::string_view bytes,
+                    copy_run_context& run);
 
 // Takes the open source, the pieces' files and their ranges (as writepart takes them), a
 // number of workers (see side_by_side_workers) and the run's copies; writes every piece as

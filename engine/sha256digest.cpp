@@ -43,3 +43,9 @@ std::string sha256_of_range(const opened_file& file, std::int64_t offset, std::i
                             std::span<char> buffer, const std::atomic<bool>& stop) {
     return range_hasher(file).digest_of(offset, count, buffer, stop);
 }
+
+std::string sha256_of_bytes(const opened_file& file, std::string_view bytes) {
+    sha256_state hash(file);
+    hash.add(bytes.data(), bytes.size());
+    return hex_digits_of(hash.finish());
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Hashes byte ranges of one open file, one after another. Reads with pread (on Windows
 // through a handle of its own, opened once), so the file's position is neither used nor
@@ -42,3 +43,8 @@ private:
 // The same for one range, with a hasher of its own.
 std::string sha256_of_range(const opened_file& file, std::int64_t offset, std::int64_t count,
                             std::span<char> buffer, const std::atomic<bool>& stop);
+
+// Takes the file that bytes were read from (for the name of a failure) and those bytes; gives
+// their SHA-256 as 64 lower-case hex digits. Throws file_failure naming the file when the hash
+// fails.
+std::string sha256_of_bytes(const opened_file& file, std::string_view bytes);

@@ -89,9 +89,18 @@ std::vector<piece_range> piece_ranges(const std::vector<split_output>& outputs) 
     return ranges;
 }
 
-// Takes the run's source, scratch folder and plan; writes every piece into the scratch folder
-// and reports it.
-void write_pieces(const opened_file& source, scratch_folder& scratch, split_state& state,
+// Takes the pieces' ranges; gives the length of the longest.
+std::int64_t longest_of(const std::vector<piece_range>& ranges) {
+    std::int64_t longest = 0;
+    for (const piece_range& range : ranges)
+        longest = std::max(longest, range.last - range.first + 1);
+    return longest;
+}
+
+// Takes the run's source, its bytes when it was read whole (see small_source_bytes), its
+// scratch folder and plan; writes every piece into the scratch folder and reports it.
+void write_pieces(const opened_file& source, const std::optional<std::string>& whole,
+                  scratch_folder& scratch, split_state& state,
                   const std::vector<fs::path>& outputs, const split_reports& reports,
                   copy_run_context& run) {
     const int count = static_cast<int>(state.partcount);
@@ -129,17 +138,12 @@ void write_pieces(const opened_file& source, scratch_folder& scratch, split_stat
         report(reports.bar, count, count);
         return;
     }
-    std::int64_t longest = 0;
-    for (const piece_range& range : ranges)
-        longest = std::max(longest, range.last - range.first + 1);
-    const std::optional<std::string> whole =
-        small_source_bytes(source, std::llround(state.filesize), longest);
     const auto write = [&](int i) {
         const piece_range range = ranges[static_cast<std::size_t>(i)];
         const fs::path entry = scratch.entry(i);
         if (whole)
             named([&] {
-                writepart_from(source, entry,
+                writepart_from(entry,
                                std::string_view(*whole).substr(
                                    static_cast<std::size_t>(range.first - 1),
                                    static_cast<std::size_t>(range.last - range.first + 1)),
@@ -249,12 +253,15 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
         const std::vector<bool> existing =
             check_output_names(outputs, source_file, *listing, [&run] { run.between_rounds(); });
         listing.reset();
-        if (with_shell_script) {
-            if (existing.back())
-                refuse_other_script(outputs.back());
-            hashes.emplace(source, piece_ranges(state.outputs));
-        }
-        write_pieces(source, scratch, state, outputs, reports, run);
+        if (with_shell_script && existing.back())
+            refuse_other_script(outputs.back());
+        const std::vector<piece_range> ranges = piece_ranges(state.outputs);
+        const std::optional<std::string> whole =
+            small_source_bytes(source, std::llround(state.filesize), longest_of(ranges));
+        if (with_shell_script)
+            hashes.emplace(source, ranges,
+                           whole ? std::optional<std::string_view>(*whole) : std::nullopt);
+        write_pieces(source, whole, scratch, state, outputs, reports, run);
         if (hashes)
             state.piece_sha256_hashes = hashes->finish(reports.pump);
         getfilename(source_path, state, reports.pump);

@@ -91,9 +91,11 @@ void copy_run_context::keep_piece(opened_file piece, std::int64_t length) {
     // which 190 of them after the last piece made 45 ms longer.
     if (kept_.empty())
         kept_.push_back(std::move(piece));
-    else if (gathered_.empty())
-        waiter().close_file(std::move(piece));
-    else
+    else if (gathered_.empty()) {
+        std::vector<opened_file> one;
+        one.push_back(std::move(piece));
+        waiter().close_files(std::move(one));
+    } else
         closing_.push_back(std::move(piece));
 }
 
@@ -114,8 +116,7 @@ void copy_run_context::force_kept_pieces_to_disk() {
 }
 
 void copy_run_context::hand_over_closing() {
-    for (opened_file& file : closing_)
-        waiter().close_file(std::move(file));
+    waiter().close_files(std::move(closing_));
     closing_.clear();
 }
 

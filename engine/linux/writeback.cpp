@@ -61,9 +61,13 @@ void write_back_waiter::flush_file(int descriptor, const std::filesystem::path& 
     add_job({descriptor, path, 0, flush_file_job, false, nullptr});
 }
 
-void write_back_waiter::close_file(opened_file file) {
-    const std::filesystem::path path = file.path();
-    add_job({-1, path, 0, close_file_job, false, std::make_shared<opened_file>(std::move(file))});
+void write_back_waiter::close_files(std::vector<opened_file> files) {
+    if (files.empty())
+        return;
+    // One job for all of them: one wake of this thread, not one a file.
+    const std::filesystem::path path = files.front().path();
+    add_job({-1, path, 0, close_file_job, false,
+             std::make_shared<std::vector<opened_file>>(std::move(files))});
 }
 
 bool write_back_waiter::wait_until_at_most(std::int64_t bytes, std::chrono::milliseconds most) {
@@ -111,12 +115,12 @@ void write_back_waiter::run_jobs() {
             if (!on_fuse(queued.descriptor))
                 ::sync_file_range(queued.descriptor, queued.offset, queued.length,
                                   SYNC_FILE_RANGE_WRITE);
-        std::optional<std::string> failed = do_job(job);
+        std::optional<std::pair<std::filesystem::path, std::string>> failed = do_job(job);
         lock.lock();
         busy_ = false;
         waiting_bytes_ -= done_bytes;
         if (failed && !failure_)
-            failure_.emplace(job.path, std::move(*failed));
+            failure_ = std::move(failed);
         changed_.notify_all();
     }
 }
@@ -148,29 +152,35 @@ bool write_back_waiter::on_fuse(int descriptor) {
     return fuse_device_->second;
 }
 
-std::optional<std::string> write_back_waiter::do_job(const disk_job& job) {
+std::optional<std::pair<std::filesystem::path, std::string>>
+write_back_waiter::do_job(const disk_job& job) {
+    const auto failed = [&job](std::string reason) {
+        return std::make_optional(std::make_pair(job.path, std::move(reason)));
+    };
     if (job.length == flush_file_system_job) {
         if (::syncfs(job.descriptor) != 0)
-            return file_action_reason(file_action::flush_file_system, system_reason(errno));
+            return failed(file_action_reason(file_action::flush_file_system, system_reason(errno)));
         return std::nullopt;
     }
     if (job.length == close_file_job) {
-        try {
-            job.closing->close();
-        } catch (const file_failure& failure) {
-            return failure.reason();
+        for (opened_file& file : *job.closing) {
+            try {
+                file.close();
+            } catch (const file_failure& failure) {
+                return std::make_optional(std::make_pair(failure.file(), failure.reason()));
+            }
         }
         return std::nullopt;
     }
     if (job.length == flush_file_job) {
         if (::fsync(job.descriptor) != 0 && errno != EINVAL)
-            return file_action_reason(file_action::flush, system_reason(errno));
+            return failed(file_action_reason(file_action::flush, system_reason(errno)));
         return std::nullopt;
     }
     const unsigned flags =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
     if (::sync_file_range(job.descriptor, job.offset, job.length, flags) != 0 &&
         !range_write_not_offered(errno))
-        return file_action_reason(file_action::flush, system_reason(errno));
+        return failed(file_action_reason(file_action::flush, system_reason(errno)));
     return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 // A disk can keep a write waiting for a second or more when others use it too; the waits
 // happen here, so that the run's thread only copies and keeps the window pumped meanwhile.
@@ -42,10 +43,11 @@ public:
     // Takes an open file or folder; forces it to the disk (fsync). A file system that cannot
     // flush a folder on its own (EINVAL) is taken to write its names through.
     void flush_file(int descriptor, const std::filesystem::path& path);
-    // Takes a file whose jobs have all been given; closes it once they are done (on a FUSE
-    // file system a round trip to its daemon), reporting a failed close as a job's failure.
-    // A file still held when the waiter goes is closed with it, unreported.
-    void close_file(opened_file file);
+    // Takes files whose jobs have all been given; closes them, in order, once those jobs are
+    // done (on a FUSE file system each close is a round trip to its daemon), reporting the
+    // first failed close as a job's failure, named by its file. Files still held when the
+    // waiter goes are closed with it, unreported.
+    void close_files(std::vector<opened_file> files);
 
     // Takes a byte count and a time; waits at most that long until no more than that many
     // bytes wait for the disk (with 0: until every job is done) or a job has failed. Gives
@@ -61,11 +63,12 @@ private:
         std::int64_t offset, length; // length < 0: a flush (of the file system or the file),
                                      // or a close
         bool started = false;        // sent towards the disk, not yet waited for
-        std::shared_ptr<opened_file> closing; // the file that a close job closes
+        std::shared_ptr<std::vector<opened_file>> closing; // the files a close job closes
     };
     void add_job(disk_job job);
     void run_jobs();
-    std::optional<std::string> do_job(const disk_job& job);
+    // Takes a job; makes it and gives its failure, naming the file that failed.
+    std::optional<std::pair<std::filesystem::path, std::string>> do_job(const disk_job& job);
     // Takes the job just taken from the queue, under the lock; when it writes a range on a
     // FUSE file system, makes it a flush of that file system and takes with it the ranges
     // queued right after it there. Gives the bytes that the job waits for.

@@ -86,4 +86,29 @@ TEST_F(PieceHashes, FailsNamingTheSourceWhenItEndsBeforeAPiece) {
     }
 }
 
+TEST_F(PieceHashes, HashesASourceReadWholeFromItsBytesWithoutReadingItAgain) {
+    // 200 pieces of 102 and 103 bytes and one of 1, as a tiny source is cut.
+    std::vector<std::int64_t> lengths;
+    for (int i = 0; i < 200; ++i)
+        lengths.push_back(102 + i % 2);
+    lengths.push_back(1);
+    std::int64_t total = 0;
+    for (const std::int64_t length : lengths)
+        total += length;
+    const std::string whole = random_bytes(static_cast<std::size_t>(total));
+    write_file("source", whole);
+    const opened_file source = open_source_file("source");
+    // The file no longer holds those bytes: a digest read from it would differ or fail.
+    write_file("source", "x");
+    const std::vector<piece_range> ranges = ranges_of_lengths(lengths);
+    const std::vector<std::string> hashes =
+        piece_hash_pool(source, ranges, std::string_view(whole)).finish({});
+    ASSERT_EQ(hashes.size(), ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        EXPECT_EQ(hashes[i], sha256_of(std::string_view(whole).substr(
+                                 static_cast<std::size_t>(ranges[i].first - 1),
+                                 static_cast<std::size_t>(lengths[i]))))
+            << "piece " << i;
+}
+
 } // namespace

@@ -165,4 +165,28 @@ TEST_F(WritePart, NeverWritesOntoItsSource) {
     }
 }
 
+TEST_F(WritePart, APieceFromBytesIsAlwaysANewFileAndANameInUseIsLeftAlone) {
+    write_file("taken", "keep");
+    fs::create_hard_link("source.bin", "source link");
+    const std::string_view piece = std::string_view(bytes).substr(100, 103);
+    for (const char* name : {"taken", "source link"}) {
+        SCOPED_TRACE(name);
+        try {
+            copy_run_context run;
+            writepart_from(name, piece, run);
+            ADD_FAILURE() << "a name in use took the piece";
+        } catch (const severe_failure& failure) {
+            EXPECT_EQ(failure.file(), name);
+        }
+    }
+    EXPECT_EQ(read_file("taken"), "keep");
+    EXPECT_EQ(read_file("source.bin"), bytes);
+    {
+        copy_run_context run;
+        writepart_from("new", piece, run);
+        run.flush_pieces();
+    }
+    EXPECT_EQ(read_file("new"), piece);
+}
+
 } // namespace
