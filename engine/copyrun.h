@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/filehandle.h"
-#ifndef _WIN32
-#include "engine/linux/writeback.h"
-#endif
+// The system's part: native_copy_run, from the system's folder.
+#include "copyrun_native.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,8 +17,11 @@
 // known to be written; flush_pieces forces them all to the disk: a run is done only when its
 // pieces are on the disk, and a write-back error (or a failed close) fails it. On Windows
 // every piece stays open until then; on Linux, whose flush covers closed files, a piece is
-// closed once its bytes are on their way.
-class copy_run_context {
+// closed once its bytes are on their way. Its system's part (native_copy_run) tells
+// copies_ranges_in_kernel (pieces may be copied inside the kernel on workers) and
+// flush_failure_names_piece (a failed flush names its piece, not the pieces' folder), and holds
+// the system's own state of the copies and the write-behind.
+class copy_run_context : public native_copy_run {
 public:
     // Least run time between two event pumps from inside a copy: one frame at 60 Hz.
     static constexpr std::chrono::milliseconds pump_frame_length{16};
@@ -27,21 +29,6 @@ public:
     static constexpr std::int64_t write_behind_window = 4 << 20;
     // ... and waits (pumping) while more than this is on its way.
     static constexpr std::int64_t write_behind_limit = 32 << 20;
-#ifdef _WIN32
-    // Windows copies no byte range between two open files inside the kernel, so its pieces
-    // are copied on the run's thread only...
-    static constexpr bool copies_ranges_in_kernel = false;
-#else
-    // ... where the kernel's copy of a piece may run on a worker while the run pumps.
-    static constexpr bool copies_ranges_in_kernel = true;
-#endif
-#ifdef _WIN32
-    // Windows flushes every piece on its own, so a failed flush is told by its piece...
-    static constexpr bool flush_failure_names_piece = true;
-#else
-    // ... where one flush of the file system tells none, and the run names its folder.
-    static constexpr bool flush_failure_names_piece = false;
-#endif
 
     // Takes the run's event pump (maybe empty).
     explicit copy_run_context(std::function<void()> pump = {});
@@ -70,23 +57,6 @@ public:
     // rounded up, at least 1 ms.
     std::chrono::milliseconds rest_of_frame() const;
 
-#ifndef _WIN32
-    // The in-kernel copies that the kernel has declined for this run's files: each is tried
-    // once a run, not again for every piece.
-    struct declined_copies {
-        bool copy_file_range = false;
-        bool splice = false;
-    };
-    declined_copies declined;
-
-    // Gives the pipe of the splice path (its read and its write end), made at the first call.
-    // Throws file_failure naming the piece when no pipe can be made.
-    std::pair<int, int> splice_pipe(const opened_file& piece);
-    // Closes the pipe, which a declined splice may have left holding bytes; the next call of
-    // splice_pipe makes a fresh one.
-    void drop_splice_pipe();
-#endif
-
     // Takes the piece being written and how many bytes it holds now; sends them towards
     // the disk once a window has gathered (on Windows its cache manager does that by itself).
     // Throws file_failure naming a piece on a write-back error.
@@ -111,30 +81,4 @@ private:
     std::optional<open_file_status> source_status_;
     std::optional<bool> reservation_pays_;
     std::vector<opened_file> kept_;
-#ifndef _WIN32
-    // Bytes of one piece written and not yet sent towards the disk.
-    struct written_range {
-        int descriptor;
-        std::filesystem::path path;
-        std::int64_t offset, length;
-    };
-    write_back_waiter& waiter();
-    void send_gathered();
-    // Gives the pieces waiting in closing_ to the waiter, whose jobs for them are all given.
-    void hand_over_closing();
-    // Takes a byte count; waits, pumping events each frame, until no more than that many
-    // bytes wait for the disk (0: until the waiter is done). Throws file_failure on its failure.
-    void wait_for_disk(std::int64_t bytes);
-
-    int pipe_ends_[2] = {-1, -1};
-    std::vector<written_range> gathered_;
-    std::int64_t gathered_bytes_ = 0;
-    int current_descriptor_ = -1;
-    std::int64_t current_gathered_ = 0;
-    // Pieces kept whose bytes are gathered and not yet sent: closed after they are.
-    std::vector<opened_file> closing_;
-    // Made when the first window is sent, or for the flush. Last, so that it stops before the
-    // pieces it waits for are closed.
-    std::optional<write_back_waiter> waiter_;
-#endif
 };

@@ -7,14 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string_view>
-#ifdef _WIN32
-#include "engine/win32/filestatus.h"
-#else
-#include <sys/stat.h>
-using open_file_status = struct stat;
-#endif
+
+// The system's part: open_file_status and native_file, from the system's folder.
+#include "filehandle_native.h"
 
 // Takes the source of a run; gives the failure of finding it shorter than its planned length.
 file_failure ends_early(const std::filesystem::path& source);
@@ -37,8 +33,9 @@ enum class open_intent {
 };
 
 // An open file of the operating system, closed when the handle goes; every failure throws
-// file_failure naming the file.
-class opened_file {
+// file_failure naming the file. Its system's part (native_file) gives the descriptor or the
+// handle.
+class opened_file : public native_file {
 public:
     // Takes a path and what it is opened for; opens the file (created with mode 0666 on
     // POSIX when the intent creates it). On Windows the file is opened in binary and may be
@@ -49,15 +46,6 @@ public:
     opened_file& operator=(const opened_file&) = delete;
     ~opened_file();
 
-#ifdef _WIN32
-    void* native_file_handle() const {
-        return handle_;
-    }
-#else
-    int descriptor() const {
-        return descriptor_;
-    }
-#endif
     const std::filesystem::path& path() const {
         return path_;
     }
@@ -81,11 +69,6 @@ private:
     std::size_t write_some(std::string_view bytes);
 
     std::filesystem::path path_;
-#ifdef _WIN32
-    void* handle_;
-#else
-    int descriptor_;
-#endif
 };
 
 // Takes the path of a source; opens it for reading without waiting (a FIFO cannot hang the
@@ -120,34 +103,25 @@ void empty_unless_source(const open_file_status& source, const opened_file& file
 // names), by the identity of the files they open, never by their names.
 bool same_file_at(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// The system's part of the folder lock, which may hold an opened_file.
+#include "folderlock_native.h"
+
 // The folder of a run, locked against a second run (of this program, in any process) writing
 // there at the same time: the two would replace each other's pieces and each leave a batch
 // file that joins a wrong file. Throws severe_failure naming the folder when another run holds
-// it; a file system that offers no locks still takes the split, unguarded.
-class run_folder_lock {
+// it; a file system that offers no locks still takes the split, unguarded. Its system's part
+// (native_folder_lock) holds the lock; on Linux it also gives the folder, held open.
+class run_folder_lock : public native_folder_lock {
 public:
     explicit run_folder_lock(const std::filesystem::path& folder);
     run_folder_lock(const run_folder_lock&) = delete;
     run_folder_lock& operator=(const run_folder_lock&) = delete;
     ~run_folder_lock();
 
-#ifndef _WIN32
-    // Gives the folder, held open, whose names the run forces to the disk at its end.
-    const opened_file& folder() const {
-        return *folder_;
-    }
-#endif
-
 private:
     // Takes the folder; locks it, or gives false when another run holds it (given by each
     // system's file layer).
     bool take(const std::filesystem::path& folder);
-
-#ifdef _WIN32
-    void* mutex_ = nullptr;
-#else
-    std::optional<opened_file> folder_;
-#endif
 };
 
 // Takes the source as opened and its status then; throws severe_failure naming it unless the

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/filehandle.h"
+// The system's part: native_range_hasher, from the system's folder.
+#include "sha256range_native.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +14,7 @@
 // Hashes byte ranges of one open file, one after another. Reads with pread (on Windows
 // through a handle of its own, opened once), so the file's position is neither used nor
 // moved and other threads may read the same file meanwhile.
-class range_hasher {
+class range_hasher : private native_range_hasher {
 public:
     // Takes an open file, which the caller keeps open for the hasher's life. Throws
     // file_failure naming the file when it cannot be opened again (Windows).
@@ -35,9 +37,6 @@ private:
     std::size_t read_at(std::int64_t offset, char* buffer, std::size_t count) const;
 
     const opened_file& file_;
-#ifdef _WIN32
-    void* own_;
-#endif
 };
 
 // The same for one range, with a hasher of its own.

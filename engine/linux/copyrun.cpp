@@ -17,13 +17,28 @@ namespace {
 // process may ask for by default.
 constexpr int pipe_round_bytes = 1 << 20;
 
+// Takes the run, its waiter and a byte count; waits, pumping events each frame, until no more
+// than that many bytes wait for the disk (0: until the waiter is done). Throws file_failure on
+// its failure.
+void wait_for_disk(copy_run_context& run, write_back_waiter& waiter, std::int64_t bytes) {
+    while (true) {
+        if (waiter.wait_until_at_most(bytes, run.rest_of_frame()))
+            break;
+        run.between_rounds();
+    }
+    if (const auto failed = waiter.failure())
+        throw file_failure(failed->first, failed->second);
+}
+
 } // namespace
 
 copy_run_context::~copy_run_context() {
     drop_splice_pipe();
+    // The waiter stops before the kept pieces, whose files it may still be flushing, close.
+    waiter_.reset();
 }
 
-std::pair<int, int> copy_run_context::splice_pipe(const opened_file& piece) {
+std::pair<int, int> native_copy_run::splice_pipe(const opened_file& piece) {
     if (pipe_ends_[0] < 0) {
         if (::pipe2(pipe_ends_, O_CLOEXEC) != 0) {
             pipe_ends_[0] = pipe_ends_[1] = -1;
@@ -35,7 +50,7 @@ std::pair<int, int> copy_run_context::splice_pipe(const opened_file& piece) {
     return {pipe_ends_[0], pipe_ends_[1]};
 }
 
-void copy_run_context::drop_splice_pipe() {
+void native_copy_run::drop_splice_pipe() {
     for (int& end : pipe_ends_) {
         if (end >= 0)
             ::close(end);
@@ -77,7 +92,7 @@ void copy_run_context::write_behind(const opened_file& piece, std::int64_t writt
     if (gathered_bytes_ >= write_behind_window) {
         send_gathered();
         // Few dirty pages keep the final flush short.
-        wait_for_disk(write_behind_limit);
+        wait_for_disk(*this, waiter(), write_behind_limit);
     }
 }
 
@@ -112,10 +127,10 @@ void copy_run_context::force_kept_pieces_to_disk() {
     // waiting on that file system, which kept a run of 20 KB from pumping for 0.2 s here.
     const opened_file& first = kept_.front();
     waiter().flush_file_system(first.descriptor(), first.path().parent_path());
-    wait_for_disk(0);
+    wait_for_disk(*this, waiter(), 0);
 }
 
-void copy_run_context::hand_over_closing() {
+void native_copy_run::hand_over_closing() {
     waiter().close_files(std::move(closing_));
     closing_.clear();
 }
@@ -126,32 +141,22 @@ void copy_run_context::flush_names(const run_folder_lock& lock) {
     const opened_file& folder = lock.folder();
     waiter().flush_file(folder.descriptor(), folder.path());
     try {
-        wait_for_disk(0);
+        wait_for_disk(*this, waiter(), 0);
     } catch (const file_failure& failure) {
         throw severe_failure(failure);
     }
 }
 
-write_back_waiter& copy_run_context::waiter() {
+write_back_waiter& native_copy_run::waiter() {
     if (!waiter_)
         waiter_.emplace();
     return *waiter_;
 }
 
-void copy_run_context::send_gathered() {
+void native_copy_run::send_gathered() {
     for (const written_range& range : gathered_)
         waiter().write_range(range.descriptor, range.path, range.offset, range.length);
     gathered_.clear();
     gathered_bytes_ = 0;
     hand_over_closing();
-}
-
-void copy_run_context::wait_for_disk(std::int64_t bytes) {
-    while (true) {
-        if (waiter().wait_until_at_most(bytes, rest_of_frame()))
-            break;
-        between_rounds();
-    }
-    if (const auto failed = waiter().failure())
-        throw file_failure(failed->first, failed->second);
 }

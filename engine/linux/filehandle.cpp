@@ -38,14 +38,14 @@ file_failure last_failure(const std::filesystem::path& path, file_action action)
 
 } // namespace
 
-opened_file::opened_file(const std::filesystem::path& path, open_intent intent)
-    : path_(path), descriptor_(::open(path.c_str(), flags_of(intent) | O_CLOEXEC, 0666)) {
+opened_file::opened_file(const std::filesystem::path& path, open_intent intent) : path_(path) {
+    descriptor_ = ::open(path.c_str(), flags_of(intent) | O_CLOEXEC, 0666);
     if (descriptor_ < 0)
         throw last_failure(path_, file_action::open);
 }
 
-opened_file::opened_file(opened_file&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(other.descriptor_) {
+opened_file::opened_file(opened_file&& other) noexcept : path_(std::move(other.path_)) {
+    descriptor_ = other.descriptor_;
     other.descriptor_ = -1;
 }
 

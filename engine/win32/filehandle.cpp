@@ -108,8 +108,8 @@ opened_file::opened_file(const std::filesystem::path& path, open_intent intent) 
         throw last_failure(path_, file_action::open);
 }
 
-opened_file::opened_file(opened_file&& other) noexcept
-    : path_(std::move(other.path_)), handle_(other.handle_) {
+opened_file::opened_file(opened_file&& other) noexcept : path_(std::move(other.path_)) {
+    handle_ = other.handle_;
     other.handle_ = INVALID_HANDLE_VALUE;
 }
 

@@ -55,9 +55,9 @@ std::array<unsigned char, 32> sha256_state::finish() {
 // A handle of its own has a file position of its own, so that the piece writer's reads of the
 // same file on another thread are not moved; opened once for all the ranges, as each opening
 // cost about 0.13 ms under Wine, against some 2 ms for a small piece's whole run.
-range_hasher::range_hasher(const opened_file& file)
-    : file_(file), own_(::ReOpenFile(HANDLE(file.native_file_handle()), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0)) {
+range_hasher::range_hasher(const opened_file& file) : file_(file) {
+    own_ = ::ReOpenFile(HANDLE(file.native_file_handle()), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
     if (own_ == INVALID_HANDLE_VALUE)
         throw file_action_failure(file.path(), file_action::read,
                                   windows_error_text(::GetLastError()));
