@@ -111,7 +111,7 @@ windowprogram_split() {
     box=$(windowsession_wait "Vodadu - Split Confirm")
     xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
     xdotool windowfocus --sync "$box"
-    "$windowwatch" "Vodadu - File Splitted" xdotool key --clearmodifiers Return
+    "$windowwatch" "Vodadu - File Splitted"
     box=$(windowsession_wait "Vodadu - File Splitted")
     xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers Return

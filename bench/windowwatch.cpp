@@ -1,8 +1,11 @@
-// Times the real window from outside: runs a command (the key that answers a message box)
-// and waits until a window with the given title is mapped.
-//   vodadu_bench_windowwatch TITLE COMMAND...
-// Prints "start_us=<before the command> shown_us=<the window mapped>", both on the
-// monotonic clock in microseconds, so that they line up with the pump log's times.
+// Times the real window from outside: presses Return (the key that answers a message box)
+// through the X server's test extension and waits until a window with the given title is
+// mapped.
+//   vodadu_bench_windowwatch TITLE
+// Prints "start_us=<as the key is sent> shown_us=<the window mapped>", both on the
+// monotonic clock in microseconds, so that they line up with the pump log's times. Sending
+// the key itself, rather than starting a program that sends it, keeps that program's start
+// (some 3 ms for xdotool) out of the window's time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +13,8 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -44,25 +46,39 @@ std::string text_property_of(xcb_connection_t* connection, xcb_window_t window,
                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-// Runs the command and leaves it running; the key it sends is what starts the clock.
-void start_key_command(char** command) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execvp(command[0], command);
-        std::perror(command[0]);
-        std::_Exit(127);
-    }
-    if (child < 0) {
-        std::perror("fork");
-        std::exit(1);
-    }
+// Gives the key code of Return in the server's keyboard map, or 0 when it has none.
+xcb_keycode_t return_key_code(xcb_connection_t* connection) {
+    constexpr xcb_keysym_t return_key = 0xff0d;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr),
+        &std::free);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int per_key = map->keysyms_per_keycode;
+    for (int key = 0; key < count; ++key)
+        for (int i = 0; i < per_key; ++i)
+            if (symbols[key * per_key + i] == return_key)
+                return static_cast<xcb_keycode_t>(setup->min_keycode + key);
+    return 0;
+}
+
+// Takes a key code; presses and releases it, as a user's keyboard would, in the focused
+// window.
+void press_key(xcb_connection_t* connection, xcb_keycode_t key) {
+    xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s TITLE COMMAND...\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s TITLE\n", argv[0]);
         return 2;
     }
     const std::string title = argv[1];
@@ -83,8 +99,13 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &root_mask);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
+    const xcb_keycode_t key = return_key_code(connection);
+    if (key == 0) {
+        std::fprintf(stderr, "the keyboard map has no Return key\n");
+        return 1;
+    }
     const long start = monotonic_clock_microseconds();
-    start_key_command(argv + 2);
+    press_key(connection, key);
     std::set<xcb_window_t> watched;
     const auto has_the_title = [&](xcb_window_t window) {
         return text_property_of(connection, window, net_name) == title ||
@@ -121,7 +142,5 @@ int main(int argc, char** argv) {
     }
     std::printf("start_us=%ld shown_us=%ld\n", start, shown);
     xcb_disconnect(connection);
-    int status = 0;
-    ::wait(&status);
     return 0;
 }

@@ -3,7 +3,8 @@
 # running the program needs; "test" adds what the test suite needs.
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine pkg-config libxcb1-dev libssl-dev)
+run_packages=(cmake ninja-build g++ qt6-base-dev fonts-wine pkg-config libxcb1-dev
+    libxcb-xtest0-dev libssl-dev)
 test_packages=(libgtest-dev xvfb xdotool x11-apps x11-utils imagemagick wine strace desktop-file-utils
     openbox dpkg-dev util-linux coreutils clang-14 libclang-rt-14-dev lintian devscripts appstream
     groff-base mandoc dash busybox shellcheck unzip fusefat dosfstools exfat-fuse exfatprogs
