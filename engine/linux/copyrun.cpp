@@ -71,6 +71,9 @@ bool copy_run_context::reservation_pays(const opened_file& piece) {
     return *reservation_pays_;
 }
 
+// Pieces after which the gathered ones are sent towards the disk, whatever their bytes.
+constexpr std::size_t write_behind_pieces = 4;
+
 void copy_run_context::write_behind(const opened_file& piece, std::int64_t written) {
     if (piece.descriptor() != current_descriptor_) {
         current_descriptor_ = piece.descriptor();
@@ -87,9 +90,11 @@ void copy_run_context::write_behind(const opened_file& piece, std::int64_t writt
         gathered_bytes_ += written - current_gathered_;
         current_gathered_ = written;
     }
-    // Small pieces gather into one window: a write-back started for each would cost more
-    // than it saves.
-    if (gathered_bytes_ >= write_behind_window) {
+    // Small pieces gather into one window, or a few pieces: a write-back started for each
+    // would cost more than it saves, but a run's tiny pieces gathered whole left every one of
+    // them to the final flush, after the last (20 KB in 200 pieces took 6 % longer to the
+    // disk than with four at a time sent ahead, by the waiter while later ones are written).
+    if (gathered_bytes_ >= write_behind_window || gathered_.size() >= write_behind_pieces) {
         send_gathered();
         // Few dirty pages keep the final flush short.
         wait_for_disk(*this, waiter(), write_behind_limit);
