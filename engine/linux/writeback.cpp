@@ -100,18 +100,22 @@ void write_back_waiter::run_jobs() {
             return;
         // Every range given so far goes to the disk at once, so that the disk has more than
         // one at a time to write; then the oldest is waited for.
-        std::vector<disk_job> unstarted;
+        struct byte_range {
+            int descriptor;
+            std::int64_t offset, length;
+        };
+        std::vector<byte_range> unstarted;
         for (disk_job& queued : jobs_)
             if (queued.length > 0 && !queued.started) {
                 queued.started = true;
-                unstarted.push_back(queued);
+                unstarted.push_back({queued.descriptor, queued.offset, queued.length});
             }
         disk_job job = jobs_.front();
         jobs_.pop_front();
         const std::int64_t done_bytes = flush_fuse_ranges_whole(job);
         busy_ = true;
         lock.unlock();
-        for (const disk_job& queued : unstarted)
+        for (const byte_range& queued : unstarted)
             if (!on_fuse(queued.descriptor))
                 ::sync_file_range(queued.descriptor, queued.offset, queued.length,
                                   SYNC_FILE_RANGE_WRITE);
