@@ -49,9 +49,8 @@ opened_file create_piece(const std::filesystem::path& piece, open_file_status& s
 // nothing there can be the source), on the file call thread once creates are slow.
 opened_file create_new_piece(const std::filesystem::path& piece, copy_run_context& run) {
     std::optional<opened_file> opened;
-    run_file_calls_once_slow(
-        [&] { opened.emplace(piece, open_intent::create_scratch_entry); },
-        [&run] { run.between_rounds(); }, run.creates_slow);
+    run_file_calls_once_slow([&] { opened.emplace(piece, open_intent::create_scratch_entry); },
+                             [&run] { run.between_rounds(); }, run.creates_slow);
     return std::move(*opened);
 }
 

@@ -100,9 +100,8 @@ std::int64_t longest_of(const std::vector<piece_range>& ranges) {
 // Takes the run's source, its bytes when it was read whole (see small_source_bytes), its
 // scratch folder and plan; writes every piece into the scratch folder and reports it.
 void write_pieces(const opened_file& source, const std::optional<std::string>& whole,
-                  scratch_folder& scratch, split_state& state,
-                  const std::vector<fs::path>& outputs, const split_reports& reports,
-                  copy_run_context& run) {
+                  scratch_folder& scratch, split_state& state, const std::vector<fs::path>& outputs,
+                  const split_reports& reports, copy_run_context& run) {
     const int count = static_cast<int>(state.partcount);
     // Takes a write of pieces; makes it, naming a failed scratch entry by its output.
     const auto named = [&](const auto& writing) {

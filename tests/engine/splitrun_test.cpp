@@ -304,9 +304,9 @@ TEST_F(SplitAfterEarlierRun, StopsAtASevereFailureAndPlacesNothing) {
     // Pieces of 1000 bytes are written (and hashed) from the source read whole at the start,
     // so the source found shorter fails the run after its last piece, when it is checked
     // before anything is placed; the steps between may pump as often as they take frames.
-    const std::vector<std::string> pieces_reported{"pump 0",  "piece 1/3", "bar 1/3",
-                                                   "pump 1",  "piece 2/3", "bar 2/3",
-                                                   "pump 2",  "piece 3/3", "bar 3/3"};
+    const std::vector<std::string> pieces_reported{"pump 0", "piece 1/3", "bar 1/3",
+                                                   "pump 1", "piece 2/3", "bar 2/3",
+                                                   "pump 2", "piece 3/3", "bar 3/3"};
     ASSERT_GE(events.size(), pieces_reported.size());
     EXPECT_TRUE(std::equal(pieces_reported.begin(), pieces_reported.end(), events.begin()));
     for (std::size_t i = pieces_reported.size(); i < events.size(); ++i)
