@@ -34,24 +34,27 @@ void copy_in_blocks(const opened_file& source, opened_file& piece, std::int64_t 
     }
 }
 
-// Takes a piece's path; opens it for writing and gives its status. A create in a folder of
-// many files takes 50 ms on a FAT32 stick through FUSE: once one is slow, the rest are made
-// on the file call thread while this one pumps.
-opened_file create_piece(const std::filesystem::path& piece, open_file_status& status,
-                         copy_run_context& run) {
+// Takes the run's copies and a call that opens a piece; makes the call and gives the piece. A
+// create in a folder of many files takes 50 ms on a FAT32 stick through FUSE: once one is
+// slow, the rest are made on the file call thread while this one pumps.
+template <typename Open> opened_file create_with_pumps(copy_run_context& run, const Open& open) {
     std::optional<opened_file> opened;
-    run_file_calls_once_slow([&] { opened.emplace(open_piece_file(piece, status)); },
-                             [&run] { run.between_rounds(); }, run.creates_slow);
+    run_file_calls_once_slow([&] { opened.emplace(open()); }, [&run] { run.between_rounds(); },
+                             run.creates_slow);
     return std::move(*opened);
 }
 
+// Takes a piece's path; opens it for writing and gives its status.
+opened_file create_piece(const std::filesystem::path& piece, open_file_status& status,
+                         copy_run_context& run) {
+    return create_with_pumps(run, [&] { return open_piece_file(piece, status); });
+}
+
 // Takes a new piece's path; creates it, refused when the name exists (no status to take:
-// nothing there can be the source), on the file call thread once creates are slow.
+// nothing there can be the source).
 opened_file create_new_piece(const std::filesystem::path& piece, copy_run_context& run) {
-    std::optional<opened_file> opened;
-    run_file_calls_once_slow([&] { opened.emplace(piece, open_intent::create_scratch_entry); },
-                             [&run] { run.between_rounds(); }, run.creates_slow);
-    return std::move(*opened);
+    return create_with_pumps(run,
+                             [&] { return opened_file(piece, open_intent::create_scratch_entry); });
 }
 
 // Takes the source, a piece file, its byte count and the run's copies; opens the piece

@@ -109,14 +109,13 @@ void copy_run_context::keep_piece(opened_file piece, std::int64_t length) {
     // are closed on the waiter's thread once their bytes are on their way, while later
     // pieces are copied: on a FUSE file system each close is a round trip to its daemon,
     // which 190 of them after the last piece made 45 ms longer.
-    if (kept_.empty())
+    if (kept_.empty()) {
         kept_.push_back(std::move(piece));
-    else if (gathered_.empty()) {
-        std::vector<opened_file> one;
-        one.push_back(std::move(piece));
-        waiter().close_files(std::move(one));
-    } else
-        closing_.push_back(std::move(piece));
+        return;
+    }
+    closing_.push_back(std::move(piece));
+    if (gathered_.empty())
+        hand_over_closing();
 }
 
 void copy_run_context::force_kept_pieces_to_disk() {
