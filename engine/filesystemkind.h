@@ -8,8 +8,10 @@
 #include <string_view>
 
 // Takes a folder; gives the type of its file system as the system names it: on Linux the
-// type of its mount ("ext4", "vfat", "fuse.fusefat", "fuseblk"), on Windows the volume's
-// file system ("NTFS", "FAT32", "exFAT"); an empty text when it cannot tell.
+// kernel's name where the file system's magic number tells it ("ext4" for ext2 to ext4,
+// "vfat" for every FAT, "squashfs"), else the type of its mount ("fuse.fusefat",
+// "fuseblk"); on Windows the volume's file system ("NTFS", "FAT32", "exFAT"); an empty text
+// when it cannot tell.
 std::string file_system_type_of(const std::filesystem::path& folder);
 
 // Takes a type as file_system_type_of gives it; gives true for FAT12, FAT16 and FAT32 (the

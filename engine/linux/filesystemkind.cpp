@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -71,18 +72,43 @@ std::string mount_type_of_device(dev_t device) {
     return found;
 }
 
+// Takes a file system's magic number; gives the name of the kernel's file systems that it
+// tells alone, or nothing (FUSE, whose driver only the mount table names, and the rest).
+std::optional<std::string_view> type_of_magic(decltype(statfs::f_type) magic) {
+    struct known {
+        decltype(statfs::f_type) magic;
+        std::string_view name;
+    };
+    // ext2 and ext3 have the magic of ext4, and msdos that of vfat; no check tells them
+    // apart.
+    static constexpr known kernel_types[] = {
+        {EXT4_SUPER_MAGIC, "ext4"},        {TMPFS_MAGIC, "tmpfs"},
+        {BTRFS_SUPER_MAGIC, "btrfs"},      {XFS_SUPER_MAGIC, "xfs"},
+        {F2FS_SUPER_MAGIC, "f2fs"},        {MSDOS_SUPER_MAGIC, "vfat"},
+        {EXFAT_SUPER_MAGIC, "exfat"},      {SQUASHFS_MAGIC, "squashfs"},
+        {ISOFS_SUPER_MAGIC, "iso9660"},    {EROFS_SUPER_MAGIC_V1, "erofs"},
+        {CRAMFS_MAGIC, "cramfs"},          {RAMFS_MAGIC, "ramfs"},
+        {OVERLAYFS_SUPER_MAGIC, "overlay"}};
+    for (const known& type : kernel_types)
+        if (type.magic == magic)
+            return type.name;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string file_system_type_of(const std::filesystem::path& folder) {
     struct statfs system {};
     struct stat status {};
-    if (::statfs(folder.c_str(), &system) != 0 || ::stat(folder.c_str(), &status) != 0)
+    if (::statfs(folder.c_str(), &system) != 0)
         return "";
-    const std::string mounted = mount_type_of_device(status.st_dev);
-    // Without /proc, the kernel's own FAT is still known by its magic number.
-    if (mounted.empty() && system.f_type == MSDOS_SUPER_MAGIC)
-        return "vfat";
-    return mounted;
+    // The mount table is read only where the magic number does not tell: with some 500
+    // mounts, each reading of it took a 20 KB split 2 ms longer.
+    if (const std::optional<std::string_view> known = type_of_magic(system.f_type))
+        return std::string(*known);
+    if (::stat(folder.c_str(), &status) != 0)
+        return "";
+    return mount_type_of_device(status.st_dev);
 }
 
 std::optional<std::string> why_system_refuses_new_files(const std::filesystem::path& folder) {
