@@ -1,10 +1,9 @@
 // The reading of a folder's names and the rule for which names it tells.
 #include "engine/folderlisting.h"
 
-#include "engine/utf8path.h"
+#include "engine/folderlisting_system.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -33,19 +32,16 @@ bool listing_tells(const std::string& name) {
 } // namespace
 
 folder_listing::folder_listing(const fs::path& folder, const std::function<void()>& between) {
+    std::optional<std::vector<std::string>> names =
+        read_folder_names(folder.empty() ? fs::path(".") : folder, between);
+    if (!names)
+        return;
+    names_ = std::move(*names);
     std::unordered_set<std::string> folded;
-    std::error_code error;
-    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        names_.push_back(utf8_from_path(entries->path().filename()));
-        folded.insert(folded_name(names_.back()));
-        if (between)
-            between();
-    }
-    if (error)
-        names_.clear();
-    else
-        folded_ = std::move(folded);
+    folded.reserve(names_.size());
+    for (const std::string& name : names_)
+        folded.insert(folded_name(name));
+    folded_ = std::move(folded);
 }
 
 bool folder_listing::may_hold(const std::string& name) const {
