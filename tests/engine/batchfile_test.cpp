@@ -157,8 +157,14 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source_name);
         const std::string bytes = random_bytes(c.length);
-        const std::string batch = split(c.source_name, c.settings, bytes);
-        const batch_run run = run_batch(folder.path(), batch, {certutil_style::windows10});
+        std::string batch = split(c.source_name, c.settings, bytes);
+        batch_run run = run_batch(folder.path(), batch, {certutil_style::windows10});
+        if (wine_could_not_start_its_interpreter(run)) {
+            // The join went on by the lengths alone; the same set once more, with every hash.
+            fs::remove(c.joined);
+            batch = split(c.source_name, c.settings, bytes);
+            run = run_batch(folder.path(), batch, {certutil_style::windows10});
+        }
         EXPECT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(read_file(c.joined), bytes) << run.output;
         // Every piece was checked by its SHA-256 too.
@@ -348,23 +354,36 @@ TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
         std::vector<batch_call> calls;
         std::vector<std::map<std::string, std::string>> before;
         std::vector<std::size_t> tried;
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
-            // Without a hash, a set of the right lengths cannot be told from the right set.
-            if (!hashes && !cases[i].by_length)
-                continue;
-            const fs::path run = folder / style.name / ("case" + std::to_string(i));
-            fs::create_directories(run);
-            const scoped_current_folder inside(run);
-            const std::string batch = split("x.bin", {split_mode::size, "1", "", "", "p"}, bytes);
-            if (std::string(cases[i].what) == "mixed set from two runs")
-                split("y.bin", {split_mode::size, "1", "", "", "p"}, random_bytes(3 * 1024, 4));
-            cases[i].fault();
-            fs::remove_all("in");
-            before.push_back(contents_of(run));
-            tried.push_back(i);
-            calls.push_back({run, batch});
+        // Makes every case's folder afresh.
+        const auto prepare = [&] {
+            fs::remove_all(folder / style.name);
+            calls.clear();
+            before.clear();
+            tried.clear();
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                // Without a hash, a set of the right lengths cannot be told from the right set.
+                if (!hashes && !cases[i].by_length)
+                    continue;
+                const fs::path run = folder / style.name / ("case" + std::to_string(i));
+                fs::create_directories(run);
+                const scoped_current_folder inside(run);
+                const std::string batch =
+                    split("x.bin", {split_mode::size, "1", "", "", "p"}, bytes);
+                if (std::string(cases[i].what) == "mixed set from two runs")
+                    split("y.bin", {split_mode::size, "1", "", "", "p"}, random_bytes(3 * 1024, 4));
+                cases[i].fault();
+                fs::remove_all("in");
+                before.push_back(contents_of(run));
+                tried.push_back(i);
+                calls.push_back({run, batch});
+            }
+        };
+        prepare();
+        batch_run run = run_batches(calls, {style.style});
+        if (wine_could_not_start_its_interpreter(run)) {
+            prepare();
+            run = run_batches(calls, {style.style});
         }
-        const batch_run run = run_batches(calls, {style.style});
         EXPECT_EQ(count_occurrences_of(run.output, "certutil gives no SHA-256 here: the pieces' "
                                                    "lengths are checked, their SHA-256 is not."),
                   hashes ? 0 : calls.size())

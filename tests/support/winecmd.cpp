@@ -1,3 +1,4 @@
+// Runs batch files with Wine's cmd in the build's Wine prefix, the certutil stand-in in it.
 #include "support/winecmd.h"
 
 #include "support/shell.h"
@@ -113,6 +114,10 @@ batch_run run_batch(const std::filesystem::path& folder, std::string_view batch_
         launcher_folder("'" + std::string(batch_name) + "'") / "launch.bat";
     write_batch_line(launcher, launch_line(batch_name, {}));
     return run_wine(folder, launcher, start);
+}
+
+bool wine_could_not_start_its_interpreter(const batch_run& run) {
+    return run.output.find("Can't recognize 'CMD.EXE /C ") != std::string::npos;
 }
 
 batch_run run_batches(const std::vector<batch_call>& calls, const batch_start& start) {

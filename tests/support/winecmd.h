@@ -1,3 +1,4 @@
+// Batch files run by Wine's command interpreter in the build's own Wine prefix.
 #pragma once
 
 #include <filesystem>
@@ -43,6 +44,14 @@ struct batch_call {
 // Takes batch files as run_batch does; runs them one after the other, each in its folder, in
 // one start of Wine's cmd (which costs seconds). Throws std::runtime_error as run_batch does.
 batch_run run_batches(const std::vector<batch_call>& calls, const batch_start& start = {});
+
+// Takes a run; gives true when Wine's cmd could not start its own interpreter for a
+// "for /f" command (it then says "Can't recognize 'CMD.EXE /C ..."), which no batch file of
+// the program names itself. Under a full parallel test run that happened for one of the
+// 200 certutil calls of a join, in two of some 35 runs: Wine's failure, not the batch
+// file's, which then goes on without the hashes, as it should. A test may run its case
+// again once on it.
+bool wine_could_not_start_its_interpreter(const batch_run& run);
 
 // Takes a path of this system; gives it as Wine names it (drive Z: is the root).
 std::string wine_path(const std::filesystem::path& path);
