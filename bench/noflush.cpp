@@ -1,6 +1,6 @@
-// Preloaded into the bench program (LD_PRELOAD) for the "page cache" figures: every call
-// that would push data towards the disk succeeds at once and does nothing, so the run
-// costs what it costs in memory alone, as split and cp without a sync do.
+// Linked into the bench program for the "page cache" figures: every call that would push
+// data towards the disk succeeds at once and does nothing, so the run costs what it costs
+// in memory alone, as split and cp without a sync do.
 #include <fcntl.h>
 #include <unistd.h>
 

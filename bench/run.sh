@@ -55,7 +55,7 @@ bench=$root/build/bench/vodadu_bench
 idle=$root/build/bench/vodadu_bench_idle
 idlecrypto=$root/build/bench/vodadu_bench_idle_crypto
 wholecopy=$root/build/bench/vodadu_bench_copy
-noflush=$root/build/bench/libvodadu_bench_noflush.so
+noflush=$root/build/bench/vodadu_bench_noflush
 windowwatch=$root/build/bench/vodadu_bench_windowwatch
 program=$root/build/vodadu
 
@@ -216,10 +216,8 @@ runtool() {
     local tool=$1 mode=$2 text=$3
     shift 3
     case $tool in
-    engine) timed "$work/engine" engine none env LD_PRELOAD="$noflush" "$bench" "$mode" \
-        "$text" "$source" part ;;
-    bare) timed "$work/bare" bare none env LD_PRELOAD="$noflush" "$bench" "$mode" "$text" \
-        "$source" part --no-hashes ;;
+    engine) timed "$work/engine" engine none "$noflush" "$mode" "$text" "$source" part ;;
+    bare) timed "$work/bare" bare none "$noflush" "$mode" "$text" "$source" part --no-hashes ;;
     split) timed "$work/split" split none split "$@" "$source" ;;
     cp) timed "$work/cp" cp none cp "$source" copy ;;
     copy) timed "$work/copy" copy none "$wholecopy" "$source" copy ;;

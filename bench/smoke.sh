@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Quick check of the bench program on a small file: size mode against `split -b -d`, number
-# mode against the source. Takes the bench program's path.
+# mode against the source; then that its no-flush copy cuts the same pieces with no call
+# that flushes, where the bench program makes some. Takes the two programs' paths.
 set -euo pipefail
 bench=$(realpath "$1")
+noflush=$(realpath "$2")
 . "$(dirname "$0")/checks.sh"
 export LC_ALL=C
 
@@ -19,4 +21,20 @@ shellscriptjoins "$work/engine" source "$work/source"
 (cd "$work/number" && "$bench" number 7 "$work/source" piece) >/dev/null
 numberpieceshold "$work/number" piece 7 "$work/source"
 shellscriptjoins "$work/number" source "$work/source"
+# Takes a folder, a log and a program; runs the program in number mode there under strace,
+# logging its flush calls.
+flushcalls() {
+    mkdir "$1"
+    (cd "$1" && strace -f -qq -o "$2" -e trace=fsync,fdatasync,syncfs,sync_file_range,sync,msync \
+        "$3" number 7 "$work/source" piece) >/dev/null
+}
+flushcalls "$work/flushing" "$work/flushing.log" "$bench"
+[[ -s $work/flushing.log ]] || { echo "the bench program made no flush call" >&2; exit 1; }
+flushcalls "$work/noflush" "$work/noflush.log" "$noflush"
+if [[ -s $work/noflush.log ]]; then
+    echo "the no-flush program flushed:" >&2
+    cat "$work/noflush.log" >&2
+    exit 1
+fi
+numberpieceshold "$work/noflush" piece 7 "$work/source"
 echo "bench smoke test passed"
