@@ -22,10 +22,12 @@ shellscriptjoins "$work/engine" source "$work/source"
 numberpieceshold "$work/number" piece 7 "$work/source"
 shellscriptjoins "$work/number" source "$work/source"
 # Takes a folder, a log and a program; runs the program in number mode there under strace,
-# logging its flush calls.
+# logging its flush calls. LeakSanitizer cannot work under ptrace: in a sanitized build the
+# runs above check for leaks.
 flushcalls() {
     mkdir "$1"
-    (cd "$1" && strace -f -qq -o "$2" -e trace=fsync,fdatasync,syncfs,sync_file_range,sync,msync \
+    (cd "$1" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o "$2" \
+        -e trace=fsync,fdatasync,syncfs,sync_file_range,sync,msync \
         "$3" number 7 "$work/source" piece) >/dev/null
 }
 flushcalls "$work/flushing" "$work/flushing.log" "$bench"
