@@ -135,7 +135,7 @@ int side_by_side_workers(const std::vector<piece_range>& ranges, bool served_by_
         return 0;
     std::int64_t total = 0;
     for (const piece_range& range : ranges)
-        total += range.last - range.first + 1;
+        total += range.length();
     const auto pieces = static_cast<std::int64_t>(ranges.size());
     const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::int64_t workers = std::min({pieces, cores, most_copy_workers});

@@ -18,11 +18,6 @@ constexpr std::size_t hash_read_block = 64 * 1024;
 // thread and waking it (4 MiB: a few milliseconds on one core).
 constexpr std::int64_t bytes_per_worker = 4 << 20;
 
-// Takes a piece's range; gives its byte count.
-std::int64_t length_of(const piece_range& range) {
-    return range.last - range.first + 1;
-}
-
 // Most workers: each holds a read buffer of its own.
 constexpr std::int64_t most_workers = 8;
 
@@ -36,7 +31,7 @@ constexpr std::int64_t workers_for_many = 4;
 int worker_count_for(const std::vector<piece_range>& ranges) {
     std::int64_t total = 0;
     for (const piece_range& range : ranges)
-        total += length_of(range);
+        total += range.length();
     const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
     const auto pieces = static_cast<std::int64_t>(ranges.size());
     const std::int64_t wanted = pieces <= most_workers ? pieces : workers_for_many;
@@ -52,8 +47,8 @@ piece_hash_pool::piece_hash_pool(const opened_file& source, std::vector<piece_ra
     // Longest first: the last piece to start is then a short one, which ends with the others.
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
-        return length_of(ranges_[static_cast<std::size_t>(a)]) >
-               length_of(ranges_[static_cast<std::size_t>(b)]);
+        return ranges_[static_cast<std::size_t>(a)].length() >
+               ranges_[static_cast<std::size_t>(b)].length();
     });
     const int workers = whole_ ? 0 : worker_count_for(ranges_);
     try {
@@ -75,7 +70,7 @@ std::vector<std::string> piece_hash_pool::finish(const std::function<void()>& pu
         for (std::size_t i = 0; i < ranges_.size(); ++i)
             hashes_[i] = sha256_of_bytes(
                 source_, whole_->substr(static_cast<std::size_t>(ranges_[i].first - 1),
-                                        static_cast<std::size_t>(length_of(ranges_[i]))));
+                                        static_cast<std::size_t>(ranges_[i].length())));
         return hashes_;
     }
     if (workers_.empty()) {
@@ -109,7 +104,7 @@ int piece_hash_pool::next_piece() {
 void piece_hash_pool::hash_piece(int index, range_hasher& hasher, std::span<char> buffer) {
     const piece_range& range = ranges_[static_cast<std::size_t>(index)];
     try {
-        std::string hash = hasher.digest_of(range.first - 1, length_of(range), buffer, stopping_);
+        std::string hash = hasher.digest_of(range.first - 1, range.length(), buffer, stopping_);
         const std::lock_guard lock(mutex_);
         hashes_[static_cast<std::size_t>(index)] = std::move(hash);
         ++done_;

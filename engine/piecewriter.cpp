@@ -118,12 +118,12 @@ void writeparts_side_by_side(const opened_file& source,
         std::vector<kernel_copy_job> jobs;
         files.reserve(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const std::int64_t count = ranges[i].last - ranges[i].first + 1;
+            const std::int64_t count = ranges[i].length();
             files.push_back(open_empty_piece(source, pieces[i], count, run));
             run.between_rounds();
         }
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            jobs.push_back({&files[i], ranges[i].first - 1, ranges[i].last - ranges[i].first + 1});
+            jobs.push_back({&files[i], ranges[i].first - 1, ranges[i].length()});
         const std::vector<bool> declined = copy_side_by_side(source, jobs, workers, run, finished);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             // What the kernel declined on a worker is copied here, as a piece on its own is.

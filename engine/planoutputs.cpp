@@ -16,7 +16,7 @@ piece_range range_of_piece(int index, int count, double partsize, std::int64_t f
 }
 
 std::int64_t split_output::length() const {
-    return what == kind::piece ? range.last - range.first + 1 : text_length;
+    return what == kind::piece ? range.length() : text_length;
 }
 
 std::vector<split_output> plan_outputs(std::string_view piece_base, std::string_view target,

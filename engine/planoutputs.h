@@ -11,6 +11,9 @@
 struct piece_range {
     std::int64_t first = 1;
     std::int64_t last = 0;
+
+    // Gives the number of bytes from first to last, both counted (0 for the empty range).
+    std::int64_t length() const { return last - first + 1; }
 };
 
 // Takes a piece's 0-based index, the piece count, the piece size and the source length;

@@ -93,7 +93,7 @@ std::vector<piece_range> piece_ranges(const std::vector<split_output>& outputs) 
 std::int64_t longest_of(const std::vector<piece_range>& ranges) {
     std::int64_t longest = 0;
     for (const piece_range& range : ranges)
-        longest = std::max(longest, range.last - range.first + 1);
+        longest = std::max(longest, range.length());
     return longest;
 }
 
@@ -142,11 +142,11 @@ void write_pieces(const opened_file& source, const std::optional<std::string>& w
         const fs::path entry = scratch.entry(i);
         if (whole)
             named([&] {
-                writepart_from(entry,
-                               std::string_view(*whole).substr(
-                                   static_cast<std::size_t>(range.first - 1),
-                                   static_cast<std::size_t>(range.last - range.first + 1)),
-                               run);
+                writepart_from(
+                    entry,
+                    std::string_view(*whole).substr(static_cast<std::size_t>(range.first - 1),
+                                                    static_cast<std::size_t>(range.length())),
+                    run);
             });
         else
             named([&] { writepart(source, entry, range.first, range.last, run); });
