@@ -99,13 +99,13 @@ std::optional<std::string_view> type_of_magic(decltype(statfs::f_type) magic) {
 
 std::string file_system_type_of(const std::filesystem::path& folder) {
     struct statfs system {};
-    struct stat status {};
     if (::statfs(folder.c_str(), &system) != 0)
         return "";
     // The mount table is read only where the magic number does not tell: with some 500
     // mounts, each reading of it took a 20 KB split about 1 ms longer.
     if (const std::optional<std::string_view> known = type_of_magic(system.f_type))
         return std::string(*known);
+    struct stat status {};
     if (::stat(folder.c_str(), &status) != 0)
         return "";
     return mount_type_of_device(status.st_dev);
