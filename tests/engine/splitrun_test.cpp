@@ -303,14 +303,16 @@ TEST_F(SplitAfterEarlierRun, StopsAtASevereFailureAndPlacesNothing) {
     EXPECT_EQ(state.partindex, 2);
     // Pieces of 1000 bytes are written (and hashed) from the source read whole at the start,
     // so the source found shorter fails the run after its last piece, when it is checked
-    // before anything is placed; the steps between may pump as often as they take frames.
+    // before anything is placed; the steps between may pump as often as they take frames,
+    // and after the batch file and S.sh (the scratch folder's entries 3 and 4) too.
     const std::vector<std::string> pieces_reported{"pump 0", "piece 1/3", "bar 1/3",
                                                    "pump 1", "piece 2/3", "bar 2/3",
                                                    "pump 2", "piece 3/3", "bar 3/3"};
     ASSERT_GE(events.size(), pieces_reported.size());
     EXPECT_TRUE(std::equal(pieces_reported.begin(), pieces_reported.end(), events.begin()));
     for (std::size_t i = pieces_reported.size(); i < events.size(); ++i)
-        EXPECT_EQ(events[i], "pump 3");
+        EXPECT_TRUE(events[i] == "pump 3" || events[i] == "pump 4" || events[i] == "pump 5")
+            << events[i];
     EXPECT_TRUE(state.batch_text.empty());
 }
 
