@@ -6,7 +6,7 @@
 # outputs go, and the system is synced, right after its own run; to the disk every tool ends
 # with a syncfs of its folder's file system. Then 256 MiB in 1400 KB pieces from the local
 # disk onto an ext4 and an exFAT (FUSE) image, each tool followed by a whole-system sync, and
-# 2 GiB in 2 pieces with the source and the outputs on a tmpfs.
+# 256 MiB in 1400 KB pieces and 2 GiB in 2 with the source and the outputs on a tmpfs.
 # Checks the pieces and S.sh of every case once before its rounds.
 #   bench/run.sh [--big] [--cross] [--rounds N] [--no-window]
 # --big adds a file above 4 GiB in 2 pieces (about 17 GiB of free disk and memory wanted);
@@ -455,6 +455,7 @@ if ((!cross)); then
     if ((big)); then
         benchcase '5: 4 GiB + 3 bytes, number "2" vs `split -n 2`' $(((4 << 30) + 3)) number 2 -n 2
     fi
+    memorycase '256 MiB, size "1400" (188 pieces) vs `split -b 1433600 -d`' $((256 << 20)) size 1400 -b 1433600 -d
     memorycase '2 GiB, number "2" vs `split -n 2`' $((2 << 30)) number 2 -n 2
 fi
 for fs in ext4 exfat; do

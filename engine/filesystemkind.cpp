@@ -42,6 +42,10 @@ bool is_served_by_daemon(std::string_view type) {
     return type == "fuse" || type == "fuseblk" || type.starts_with("fuse.");
 }
 
+bool is_held_in_memory(std::string_view type) {
+    return type == "tmpfs" || type == "ramfs";
+}
+
 std::optional<std::string> why_folder_takes_no_files(const std::filesystem::path& folder) {
     if (std::optional<std::string> refused = why_system_refuses_new_files(folder))
         return refused;

@@ -28,6 +28,10 @@ bool is_read_only_type(std::string_view type);
 // request at a time.
 bool is_served_by_daemon(std::string_view type);
 
+// Takes a type as file_system_type_of gives it; gives true for a file system held in memory
+// alone (tmpfs, ramfs), whose writes wait for no disk.
+bool is_held_in_memory(std::string_view type);
+
 // The longest file that a FAT file system holds: 4 GiB less one byte.
 constexpr std::int64_t fat_longest_file = (std::int64_t{1} << 32) - 1;
 

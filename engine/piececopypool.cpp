@@ -1,7 +1,8 @@
-// The piece copy pool: few large pieces (or any onto FUSE) copied side by side while the
-// run's thread pumps.
+// The piece copy pool: few large pieces (or any onto FUSE or into memory) copied side by side
+// while the run's thread pumps.
 #include "engine/piececopypool.h"
 
+#include "engine/filesystemkind.h"
 #include "engine/kernelcopy.h"
 
 #include <algorithm>
@@ -17,11 +18,14 @@ namespace {
 // pieces are copied one after another as before.
 constexpr std::size_t most_side_by_side = 8;
 
-// Most pieces copied side by side onto a file system served by a daemon: the pool holds
-// every piece open at once, which stays well below the usual limit of 1024 descriptors.
-// Onto exFAT through FUSE, 256 MiB in 1400 KB pieces took 560 ms written one after another
-// and 300 ms by two writers side by side, 205 ms by four.
-constexpr std::size_t most_side_by_side_through_daemon = 256;
+// Most pieces copied side by side onto a file system that repays the writers of a whole run
+// (FUSE, memory): the pool holds every piece open at once, which stays well below the usual
+// limit of 1024 descriptors. Onto exFAT through FUSE, 256 MiB in 1400 KB pieces took 560 ms
+// written one after another and 300 ms by two writers side by side, 205 ms by four; on a
+// tmpfs 176-226 ms one after another and 76 ms by four (64 MiB in 200 pieces: 66 and 31
+// ms; 8 MiB in 200: 23 and 19 ms). Onto ext4 on a disk four took longer (171-195 against
+// 132-158 ms): the disk, not the copy, is what the run waits for there.
+constexpr std::size_t most_side_by_side_whole_run = 256;
 
 // Most workers: on a memory file system one thread's copy is bound by clearing and filling
 // the new pages, so two halve a run of 2 pieces; past four they compete for the memory.
@@ -128,9 +132,11 @@ private:
 
 } // namespace
 
-int side_by_side_workers(const std::vector<piece_range>& ranges, bool served_by_daemon) {
-    const std::size_t most =
-        served_by_daemon ? most_side_by_side_through_daemon : most_side_by_side;
+int side_by_side_workers(const std::vector<piece_range>& ranges,
+                         std::string_view file_system_type) {
+    const bool whole_run_repays =
+        is_served_by_daemon(file_system_type) || is_held_in_memory(file_system_type);
+    const std::size_t most = whole_run_repays ? most_side_by_side_whole_run : most_side_by_side;
     if (!copy_run_context::copies_ranges_in_kernel || ranges.size() < 2 || ranges.size() > most)
         return 0;
     std::int64_t total = 0;
@@ -139,8 +145,7 @@ int side_by_side_workers(const std::vector<piece_range>& ranges, bool served_by_
     const auto pieces = static_cast<std::int64_t>(ranges.size());
     const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::int64_t workers = std::min({pieces, cores, most_copy_workers});
-    // Through a daemon the bytes of the whole run repay the threads, not those of each piece.
-    if (total < least_bytes_per_piece * (served_by_daemon ? 1 : pieces))
+    if (total < least_bytes_per_piece * (whole_run_repays ? 1 : pieces))
         return 0;
     return workers < 2 ? 0 : static_cast<int>(workers);
 }

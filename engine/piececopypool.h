@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // One piece for a worker: its open file, still empty, and its range of the source.
@@ -16,14 +17,15 @@ struct kernel_copy_job {
     std::int64_t offset, count;
 };
 
-// Takes every piece's range and whether the pieces' file system is served by a program of
-// its own (is_served_by_daemon); gives how many workers copy them side by side, or 0 when
-// they are copied one after another: for many or small pieces a thread costs more than it
-// saves on a disk of the kernel's own, and where the kernel copies no byte ranges (Windows)
-// the copy cannot leave the run's thread. A FUSE daemon answers one write at a time: one
-// copy leaves it waiting between two requests, and several keep it busy however small the
-// pieces (up to a number that the pool holds open at once).
-int side_by_side_workers(const std::vector<piece_range>& ranges, bool served_by_daemon);
+// Takes every piece's range and the type of the pieces' file system (as file_system_type_of
+// gives it); gives how many workers copy them side by side, or 0 when they are copied one
+// after another: for many or small pieces a thread costs more than it saves on a disk of the
+// kernel's own, and where the kernel copies no byte ranges (Windows) the copy cannot leave
+// the run's thread. Two kinds of file system take the bytes of a whole run faster from
+// several writers however small its pieces (up to a number that the pool holds open at
+// once): a FUSE daemon answers one write at a time, and one copy leaves it waiting between
+// two requests; a memory file system clears and fills every new page on the writer's core.
+int side_by_side_workers(const std::vector<piece_range>& ranges, std::string_view file_system_type);
 
 // Takes the open source, the pieces, the number of workers (at least 1) and the run's
 // copies; copies every piece inside the kernel on a worker (the first pieces first, each

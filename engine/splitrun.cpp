@@ -117,10 +117,10 @@ void write_pieces(const opened_file& source, const std::optional<std::string>& w
         }
     };
     const std::vector<piece_range> ranges = piece_ranges(state.outputs);
-    const bool served_by_daemon = is_served_by_daemon(file_system_type_of(state.folder));
-    if (const int workers = side_by_side_workers(ranges, served_by_daemon); workers > 0) {
-        // Few large pieces (or any onto FUSE) are copied side by side; the report names the
-        // first piece not done.
+    if (const int workers = side_by_side_workers(ranges, file_system_type_of(state.folder));
+        workers > 0) {
+        // Few large pieces (or any onto FUSE or into memory) are copied side by side; the
+        // report names the first piece not done.
         std::vector<fs::path> entries;
         for (int i = 0; i < count; ++i)
             entries.push_back(scratch.entry(i));

@@ -1,4 +1,5 @@
-// Pieces copied side by side: each piece exact, hashed as its own, and a failed piece fatal.
+// Pieces copied side by side: where, each piece exact and hashed as its own, a failure fatal.
+#include "engine/piececopypool.h"
 #include "engine/piecewriter.h"
 #include "engine/sha256range.h"
 #include "engine/splitplan.h"
@@ -7,6 +8,7 @@
 #include "support/files.h"
 #include "support/tempfoldertest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <set>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -131,6 +134,41 @@ TEST_F(SideBySide, AFailedPieceFailsTheWriteNamingIt) {
     }
 }
 
+// Takes a count and a length; gives that many ranges of that length, in order.
+std::vector<piece_range> equal_ranges(int count, std::int64_t length) {
+    std::vector<piece_range> ranges;
+    for (std::int64_t first = 1; static_cast<int>(ranges.size()) < count; first += length)
+        ranges.push_back({first, first + length - 1});
+    return ranges;
+}
+
+TEST(SideBySideWorkers, ManyPiecesOnlyWhereTheWholeRunRepaysThem) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Takes the most workers that a case allows; gives what the machine's cores leave.
+    const auto on_this_machine = [cores](int workers) {
+        const int usable = std::min(workers, cores);
+        return usable < 2 ? 0 : usable;
+    };
+    const struct {
+        const char* what;
+        std::vector<piece_range> ranges;
+        const char* type;
+        int workers;
+    } cases[] = {
+        {"two large pieces on a disk", equal_ranges(2, 8 << 20), "ext4", on_this_machine(2)},
+        {"188 pieces of 1400 KB on a disk", equal_ranges(188, 1433600), "ext4", 0},
+        {"188 pieces of 1400 KB in memory", equal_ranges(188, 1433600), "tmpfs",
+         on_this_machine(4)},
+        {"200 pieces of 42 KB in ramfs", equal_ranges(200, 43008), "ramfs", on_this_machine(4)},
+        {"188 pieces of 1400 KB onto FUSE", equal_ranges(188, 1433600), "fuseblk",
+         on_this_machine(4)},
+        {"200 pieces of 20 KB in memory, below 8 MiB", equal_ranges(200, 20480), "tmpfs", 0},
+        {"one piece in memory", equal_ranges(1, 64 << 20), "tmpfs", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(side_by_side_workers(c.ranges, c.type), c.workers) << c.what;
+}
+
 class SplitSideBySide : public TempFolderTest {
 protected:
     split_state state;
@@ -157,30 +195,35 @@ protected:
 };
 
 TEST_F(SplitSideBySide, PiecesJoinAndEachHasItsOwnHash) {
+    const memory_file_system memory("memory");
     const struct {
         const char* what;
         split_mode mode;
         const char* text;
         int count;
+        const char* into;
     } cases[] = {
-        {"two pieces", split_mode::number, "2", 2},
-        {"unequal pieces", split_mode::size, "25000", 3},
-        {"more pieces than workers", split_mode::number, "7", 7},
+        {"two pieces", split_mode::number, "2", 2, "."},
+        {"unequal pieces", split_mode::size, "25000", 3, "."},
+        {"more pieces than workers", split_mode::number, "7", 7, "."},
+        // Into memory every run of 8 MiB or more is copied side by side.
+        {"200 pieces into memory", split_mode::number, "200", 200, "memory"},
     };
     const std::string bytes = random_bytes((60 << 20) + 3, 7);
     write_file("source.bin", bytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        split(c.mode, c.text);
+        split(c.mode, c.text, c.into);
         ASSERT_EQ(state.partcount, c.count);
-        EXPECT_TRUE(join_pieces(".", "p", c.count) == bytes);
+        EXPECT_TRUE(join_pieces(c.into, "p", c.count) == bytes);
         ASSERT_EQ(state.piece_sha256_hashes.size(), static_cast<std::size_t>(c.count));
         for (int i = 0; i < c.count; ++i)
             EXPECT_EQ(state.piece_sha256_hashes[static_cast<std::size_t>(i)],
-                      sha256_of_file("p." + std::to_string(i)))
+                      sha256_of_file(fs::path(c.into) / ("p." + std::to_string(i))))
                 << "piece " << i;
-        for (int i = 0; i < c.count; ++i)
-            fs::remove("p." + std::to_string(i));
+        for (const auto& entry : fs::directory_iterator(c.into))
+            if (entry.path().filename().string().starts_with("p."))
+                fs::remove(entry.path());
     }
 }
 
