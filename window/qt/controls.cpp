@@ -1,4 +1,5 @@
 // The window and its controls as Qt widgets, the timer, and the event pump.
+#include "window/qt/icons.h"
 #include "window/qt/progressbar.h"
 #include "window/qt/qt.h"
 #include "window/toolkitbackend.h"
@@ -227,6 +228,7 @@ void backend::run_pending_events() {
 }
 
 int backend::run_events() {
+    look_up_box_icons_when_idle();
     return QApplication::exec();
 }
 

@@ -11,4 +11,10 @@ namespace toolkit::qt {
 // costs thousands of file lookups, which every message box would otherwise pay again.
 void cache_standard_icons(QWidget& box);
 
+// Looks the icons of this program's message boxes up for that cache while the window is
+// idle, one for each turn of the event loop once it runs: each search that finds nothing
+// takes 3 to 9 ms, and the first question box and the first "File Splitted" box waited
+// for theirs, 40 and 23 ms more than every later box.
+void look_up_box_icons_when_idle();
+
 } // namespace toolkit::qt
