@@ -16,16 +16,23 @@ startprogram "$workdir" strace -f -qq -ttt -e trace=access,stat,newfstatat,statx
 # Takes the log; prints how many calls in it named an icon theme's folder.
 iconcalls() { grep -c '/icons/' "$1" || true; }
 
-# The searches end when the log's icon calls stop growing for a second.
-last=-1
+# The searches begin once the window is up, and end when the log's icon calls stop growing
+# for a second.
+shown=$(iconcalls "$workdir/calls.log")
+last=$shown
+for _ in $(seq 300); do
+    last=$(iconcalls "$workdir/calls.log")
+    ((last > shown)) && break
+    sleep 0.1
+done
+((last > shown)) || fail "no icon was looked up while the window was idle"
 for _ in $(seq 60); do
+    sleep 1
     now=$(iconcalls "$workdir/calls.log")
     ((now == last)) && break
     last=$now
-    sleep 1
 done
-((last > 0)) || fail "no icon was looked up after the start"
-echo "icon lookups after the start: $last"
+echo "icon lookups while the window was idle: $((last - shown))"
 
 start=$(date +%s.%N)
 # Size box -> number box, Browse..., Save, openfile, savefile -> Split.
