@@ -24,7 +24,8 @@ constexpr std::size_t most_side_by_side = 8;
 // written one after another and 300 ms by two writers side by side, 205 ms by four; on a
 // tmpfs 176-226 ms one after another and 76 ms by four (64 MiB in 200 pieces: 66 and 31
 // ms; 8 MiB in 200: 23 and 19 ms). Onto ext4 on a disk four took longer (171-195 against
-// 132-158 ms): the disk, not the copy, is what the run waits for there.
+// 132-158 ms), and still 4-11 ms longer with each piece sent towards the disk as it ended:
+// the disk bounds the run there, and the pool opens every piece before the first copy.
 constexpr std::size_t most_side_by_side_whole_run = 256;
 
 // Most workers: on a memory file system one thread's copy is bound by clearing and filling
