@@ -165,10 +165,10 @@ TEST_F(JoinBatch, JoinsThePiecesAndDeletesThemAndItself) {
             batch = split(c.source_name, c.settings, bytes);
             run = run_batch(folder.path(), batch, {certutil_style::windows10});
         }
-        EXPECT_EQ(run.exit_code, 0) << run.output;
-        EXPECT_EQ(read_file(c.joined), bytes) << run.output;
+        EXPECT_EQ(run.exit_code, 0) << run;
+        EXPECT_EQ(read_file(c.joined), bytes) << run;
         // Every piece was checked by its SHA-256 too.
-        EXPECT_EQ(run.output.find("certutil gives no SHA-256"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("certutil gives no SHA-256"), std::string::npos) << run;
         for (const std::string& piece : piece_names())
             EXPECT_FALSE(fs::exists(piece)) << piece;
         EXPECT_FALSE(fs::exists(batch));
@@ -234,7 +234,7 @@ TEST_F(JoinBatch, ChangesNothingWhenTheJoinedFileExistsAlready) {
     EXPECT_EQ(
         count_occurrences_of(run.output, "\"" + target + "\" exists already: nothing was joined."),
         std::size(cases))
-        << run.output;
+        << run;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const fs::path run = folder / ("case" + std::to_string(i));
@@ -262,10 +262,10 @@ TEST_F(JoinBatch, JoinsInItsOwnFolderWhateverTheCurrentOne) {
         calls.push_back({folder / "elsewhere", std::string("..\\") + name + "\\" + batch});
     }
     const batch_run run = run_batches(calls);
-    EXPECT_TRUE(fs::is_empty("elsewhere")) << run.output;
+    EXPECT_TRUE(fs::is_empty("elsewhere")) << run;
     for (const char* name : folders) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(read_file(folder / name / "x.bin") == bytes) << run.output;
+        EXPECT_TRUE(read_file(folder / name / "x.bin") == bytes) << run;
         // The guard and the delete lines, too, read the batch file's own folder; they leave
         // the join script for POSIX shells alone.
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / name), fs::directory_iterator()),
@@ -306,7 +306,7 @@ TEST_F(JoinBatch, JoinsUnderDelayedExpansion) {
     const batch_run run = run_batch(folder.path(), "launch.bat");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source_name);
-        EXPECT_TRUE(fs::exists(c.joined) && read_file(c.joined) == bytes) << run.output;
+        EXPECT_TRUE(fs::exists(c.joined) && read_file(c.joined) == bytes) << run;
         fs::remove(c.joined);
         fs::remove(std::string(c.joined) + ".sh");
     }
@@ -387,21 +387,20 @@ TEST_F(JoinBatch, JoinsOnlyAWholeSetWhateverCertutilPrints) {
         EXPECT_EQ(count_occurrences_of(run.output, "certutil gives no SHA-256 here: the pieces' "
                                                    "lengths are checked, their SHA-256 is not."),
                   hashes ? 0 : calls.size())
-            << run.output;
+            << run;
         for (std::size_t k = 0; k < calls.size(); ++k) {
             const auto& c = cases[tried[k]];
             SCOPED_TRACE(c.what);
             if (c.stop == nullptr) {
-                EXPECT_TRUE(read_file(calls[k].folder / "x.bin") == bytes) << run.output;
+                EXPECT_TRUE(read_file(calls[k].folder / "x.bin") == bytes) << run;
                 std::map<std::string, std::string> left = contents_of(calls[k].folder);
                 EXPECT_EQ(left.size(), 2u) << "pieces or the batch file left";
                 continue;
             }
             EXPECT_EQ(
                 count_occurrences_of(run.output, std::string(c.stop) + ": nothing was joined."), 1u)
-                << run.output;
-            EXPECT_TRUE(contents_of(calls[k].folder) == before[k])
-                << "the folder changed: " << run.output;
+                << run;
+            EXPECT_TRUE(contents_of(calls[k].folder) == before[k]) << "the folder changed: " << run;
         }
     }
 }
@@ -427,9 +426,9 @@ TEST_F(JoinBatch, WaitsForAKeyOnAFailureOnlyWhenStartedFromTheDesktop) {
         const batch_run run =
             run_batch(folder.path(), batch, {certutil_style::silent, c.from_desktop});
         EXPECT_EQ(run.output.find("Press any key") != std::string::npos, c.from_desktop && c.fails)
-            << run.output;
-        EXPECT_EQ(fs::exists("w.bin"), !c.fails) << run.output;
-        EXPECT_EQ(run.exit_code, c.fails ? 1 : 0) << run.output;
+            << run;
+        EXPECT_EQ(fs::exists("w.bin"), !c.fails) << run;
+        EXPECT_EQ(run.exit_code, c.fails ? 1 : 0) << run;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename() != "in")
                 fs::remove(entry.path());
@@ -480,14 +479,13 @@ TEST_F(JoinBatch, StopsWhenItCannotEnterItsOwnFolder) {
             start = wine_path(launcher);
         }
         const batch_run run = run_batch(caller, start);
-        EXPECT_TRUE(contents_of(caller) == decoys) << run.output;
+        EXPECT_TRUE(contents_of(caller) == decoys) << run;
         if (c.enters) {
-            EXPECT_TRUE(fs::exists(own / "x.bin") && read_file(own / "x.bin") == bytes)
-                << run.output;
+            EXPECT_TRUE(fs::exists(own / "x.bin") && read_file(own / "x.bin") == bytes) << run;
         } else {
             EXPECT_NE(run.output.find(" cannot be entered: nothing was joined."), std::string::npos)
-                << run.output;
-            EXPECT_TRUE(contents_of(own) == before) << run.output;
+                << run;
+            EXPECT_TRUE(contents_of(own) == before) << run;
         }
     }
 }
@@ -517,22 +515,22 @@ TEST_F(JoinBatch, JoinsIntoTheFolderItIsGiven) {
     EXPECT_EQ(count_occurrences_of(run.output, "is read-only: nothing was joined. Name a folder "
                                                "to join into: \"x.bin.bat\" FOLDER"),
               1u)
-        << run.output;
+        << run;
     // A folder whose joined file exists already is left as it was.
     EXPECT_EQ(
         count_occurrences_of(run.output, "taken\\x.bin\" exists already: nothing was joined."), 1u)
-        << run.output;
+        << run;
     EXPECT_EQ(read_file(folder / "taken" / "x.bin"), "a file of the user's");
     EXPECT_TRUE(contents_of(folder / "taken").size() == 1);
     // The pieces that cannot be deleted stay; the join stands.
     EXPECT_TRUE(contents_of(folder / "out") ==
                 (std::map<std::string, std::string>{{"x.bin", bytes}, {"second/x.bin", bytes}}))
-        << run.output;
+        << run;
     EXPECT_TRUE(contents_of(folder / "ro") == disc);
     // From a folder that can be written, the delete lines delete after the join.
     EXPECT_TRUE(contents_of(folder / "writable").size() == 1 &&
                 fs::exists(folder / "writable" / "x.bin.sh"))
-        << run.output;
+        << run;
 }
 
 } // namespace

@@ -99,7 +99,13 @@ batch_run run_wine(const std::filesystem::path& folder, const std::filesystem::p
                                 start_environment(start, batch) +
                                 " WINEDEBUG=-all WINEPREFIX=" + shell_word(VODADU_WINEPREFIX) +
                                 " wine cmd /c " + shell_word(wine_path(batch)) + " 2>&1 </dev/null";
-    const shell_run shell = run_shell(command);
+    shell_run shell = run_shell(command);
+    // Under a full parallel test run Wine once gave back no output at all and changed nothing,
+    // seconds sooner than its other runs, for a batch file that prints a line on every path
+    // it can take. Every batch file run here prints so, so an empty output is Wine's failure,
+    // not the batch file's: it is run once more.
+    if (shell.output.empty())
+        shell = run_shell(command);
     std::filesystem::remove_all(batch.parent_path());
     if (shell.exit_code < 0)
         throw std::runtime_error("wine did not end normally for '" + batch.string() + "'");
@@ -123,6 +129,10 @@ bool wine_could_not_start_its_interpreter(const batch_run& run) {
 batch_run run_batches(const std::vector<batch_call>& calls, const batch_start& start) {
     const std::filesystem::path main = write_launchers(calls);
     return run_wine(main.parent_path(), main, start);
+}
+
+std::ostream& operator<<(std::ostream& stream, const batch_run& run) {
+    return stream << "exit status " << run.exit_code << ", output:\n" << run.output;
 }
 
 std::string wine_path(const std::filesystem::path& path) {

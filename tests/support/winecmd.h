@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ struct batch_start {
 // blank, but "&", "(", ";" and single "%" may be there) and how to start it;
 // runs it there with Wine's cmd, in the build's own Wine prefix (made on first use, so
 // tests that call this must hold the CTest resource lock "wine"), with the tests'
-// certutil.exe in it. Throws std::runtime_error when Wine cannot be started.
+// certutil.exe in it; runs it once more when Wine gives back no output at all. Throws
+// std::runtime_error when Wine cannot be started.
 batch_run run_batch(const std::filesystem::path& folder, std::string_view batch_name,
                     const batch_start& start = {});
 
@@ -52,6 +54,9 @@ batch_run run_batches(const std::vector<batch_call>& calls, const batch_start& s
 // file's, which then goes on without the hashes, as it should. A test may run its case
 // again once on it.
 bool wine_could_not_start_its_interpreter(const batch_run& run);
+
+// Writes a run's exit status and output, for a test's failure message.
+std::ostream& operator<<(std::ostream& stream, const batch_run& run);
 
 // Takes a path of this system; gives it as Wine names it (drive Z: is the root).
 std::string wine_path(const std::filesystem::path& path);
