@@ -8,6 +8,14 @@
 source "$(dirname "$0")/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
 
+# Takes a batch file in the current folder and a log; runs it with Wine's cmd, its output
+# in the log. Each batch file the program writes prints a line on every path, so a log left
+# empty is Wine's failure (seen once under a full parallel test run): it runs once more.
+winecmd() {
+    wine cmd /c "$1" >"$2" 2>&1 || true
+    [[ -s $2 ]] || wine cmd /c "$1" >"$2" 2>&1 || true
+}
+
 mkdir -p "$workdir/in" "$workdir/out" "$workdir/start"
 source="$workdir/in/data file.bin"
 head -c 3000000 /dev/urandom >"$source"
@@ -44,7 +52,7 @@ cmp -s "$workdir/copy/data_file.bin" "$source" || fail "the join script joined a
 [[ $(ls -A "$workdir/copy" | tr '\n' ' ') == "data_file.bin data_file.bin.bat " ]] ||
     fail "the join script left behind: $(ls -A "$workdir/copy")"
 
-wine cmd /c data_file.bin.bat >"$workdir/wine.log" 2>&1 || true
+winecmd data_file.bin.bat "$workdir/wine.log"
 cmp -s data_file.bin "$source" || fail "the joined file differs: $(cat "$workdir/wine.log")"
 # The batch file leaves the join script for POSIX shells alone.
 [[ $(ls -A | tr '\n' ' ') == "data_file.bin data_file.bin.sh " ]] ||
@@ -67,7 +75,7 @@ sleep 0.5
 cd "$workdir/in"
 [[ -f data.bin.2 && -f data.bin.bat ]] || fail "no pieces beside the source: $(ls -A)"
 rm data.bin.1
-wine cmd /c data.bin.bat >"$workdir/wine-beside.log" 2>&1 || true
+winecmd data.bin.bat "$workdir/wine-beside.log"
 cmp -s data.bin "$source" || fail "the batch file changed the source: $(cat "$workdir/wine-beside.log")"
 grep -q '"data.bin" exists already: nothing was joined.' "$workdir/wine-beside.log" ||
     fail "the batch file did not say why: $(cat "$workdir/wine-beside.log")"
