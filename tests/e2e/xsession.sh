@@ -22,8 +22,11 @@ fail() {
     exit 1
 }
 
-# A server on a free display, 96 dots per inch as the layout is drawn for.
-Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+# A server on a free display, 96 dots per inch as the layout is drawn for, with no key
+# repeat (-r): an xdotool held up for 0.66 s between a key's press and its release, as on a
+# loaded machine, would have the server repeat the key, and one Return answer two boxes.
+Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp -r 3>"$workdir/display" \
+    2>"$workdir/xvfb.log" &
 xvfbpid=$!
 for _ in $(seq 100); do
     [[ -s $workdir/display ]] && break
