@@ -100,10 +100,10 @@ batch_run run_wine(const std::filesystem::path& folder, const std::filesystem::p
                                 " WINEDEBUG=-all WINEPREFIX=" + shell_word(VODADU_WINEPREFIX) +
                                 " wine cmd /c " + shell_word(wine_path(batch)) + " 2>&1 </dev/null";
     shell_run shell = run_shell(command);
-    // Under a full parallel test run Wine once gave back no output at all and changed nothing,
-    // seconds sooner than its other runs, for a batch file that prints a line on every path
-    // it can take. Every batch file run here prints so, so an empty output is Wine's failure,
-    // not the batch file's: it is run once more.
+    // Under a full parallel test run Wine once gave back no output at all, seconds sooner than
+    // its other runs, and left the test's folders as they were, for a batch file that prints
+    // a line on every path it can take. Every batch file run here prints so, so an empty
+    // output is Wine's failure, not the batch file's: it is run once more.
     if (shell.output.empty())
         shell = run_shell(command);
     std::filesystem::remove_all(batch.parent_path());
