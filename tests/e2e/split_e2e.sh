@@ -8,14 +8,6 @@
 source "$(dirname "$0")/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
 
-# Takes a batch file in the current folder and a log; runs it with Wine's cmd, its output
-# in the log. Each batch file the program writes prints a line on every path, so a log left
-# empty is Wine's failure (seen once under a full parallel test run): it runs once more.
-winecmd() {
-    wine cmd /c "$1" >"$2" 2>&1 || true
-    [[ -s $2 ]] || wine cmd /c "$1" >"$2" 2>&1 || true
-}
-
 mkdir -p "$workdir/in" "$workdir/out" "$workdir/start"
 source="$workdir/in/data file.bin"
 head -c 3000000 /dev/urandom >"$source"

@@ -1,4 +1,5 @@
-# Sourced by the end-to-end tests: a private X server and the real program in it.
+# Sourced by the end-to-end tests: a private X server, the real program in it, and Wine's cmd
+# for the batch files it writes.
 # Usage: source xsession.sh PROGRAM; [startwindowmanager;] startprogram FOLDER; ... ;
 # everything ends on exit.
 set -euo pipefail
@@ -151,4 +152,13 @@ answerbox() {
         sleep 0.1
     done
     fail "the message box '$title' stayed"
+}
+
+# Takes a batch file (a name in the current folder or a Wine path) and a log; runs it with
+# Wine's cmd, its output in the log. Each batch file the program writes prints a line on
+# every path, so a log left empty is Wine's failure (seen once under a full parallel test
+# run): it runs once more.
+winecmd() {
+    wine cmd /c "$1" >"$2" 2>&1 || true
+    [[ -s $2 ]] || wine cmd /c "$1" >"$2" 2>&1 || true
 }

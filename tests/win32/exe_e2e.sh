@@ -23,13 +23,9 @@ windows() { echo "Z:${1//\//\\}"; }
 
 # Runs the batch file $batch in the current folder with Wine's cmd. cmd /c would split its
 # name at "&", so a launcher of our own, outside the folder, starts it by its quoted name.
-# The batch file prints a line on every path, so an empty log is Wine's failure (seen once
-# under a full parallel test run): it runs once more.
 joinwithcmd() {
     printf '@"%s"\r\n' "${batch//%/%%}" >"$workdir/launch.bat"
-    wine cmd /c "$(windows "$workdir/launch.bat")" >"$workdir/wine.log" 2>&1 || true
-    [[ -s $workdir/wine.log ]] ||
-        wine cmd /c "$(windows "$workdir/launch.bat")" >"$workdir/wine.log" 2>&1 || true
+    winecmd "$(windows "$workdir/launch.bat")" "$workdir/wine.log"
 }
 
 # Answers Wine's file dialog titled $1 with the path $2: it takes keys only once it has
