@@ -14,9 +14,10 @@ windowsession_stop() {
     windowsession_pids=()
 }
 
-# Starts Xvfb (96 dots per inch, as the layout is drawn for) and openbox on it.
+# Starts Xvfb (96 dots per inch, as the layout is drawn for; no key repeat, so that an xdotool
+# held up between a key's press and its release cannot answer two boxes) and openbox on it.
 windowsession_start() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -r 3>"$work/display" \
         2>"$work/xvfb.log" &
     windowsession_pids+=($!)
     local _
