@@ -43,8 +43,10 @@ std::optional<scratch_record> read_scratch_record(std::string_view text) {
 
 scratch_outcome scratch_outcome_of(const std::optional<scratch_record>& record,
                                    const std::vector<output_whereabouts>& where) {
+    // Each new entry in one place or the other: an entry still aside with a file under its
+    // name means another program's file there, which a completion would replace.
     const bool whole = std::all_of(where.begin(), where.end(), [](const output_whereabouts& w) {
-        return w.new_aside || w.target_present;
+        return w.new_aside != w.target_present;
     });
     return record && record->placing && whole ? scratch_outcome::complete
                                               : scratch_outcome::roll_back;

@@ -46,7 +46,8 @@ struct scratch_move {
 
 // Takes a record (or nothing) and where each of its targets stands; gives the outcome: the
 // placement is completed when it had begun placing new entries and every new entry is still
-// there (aside or placed); otherwise everything is put back as it was.
+// there, either aside with its target name free or placed; otherwise everything is put back
+// as it was, and a file of another program under a name that was free stays.
 scratch_outcome scratch_outcome_of(const std::optional<scratch_record>& record,
                                    const std::vector<output_whereabouts>& where);
 

@@ -28,7 +28,8 @@ TEST(ScratchRecord, AnEndedPlacementIsCompletedOrUndoneByWhereTheFilesStand) {
     // Two targets; each output: its new entry aside, its old file aside, a file under its name.
     const output_whereabouts untouched_old{true, false, true}, untouched_new{true, false, false},
         old_aside{true, true, false}, placed_over_old{false, true, true},
-        placed_new{false, false, true}, lost{false, false, false};
+        placed_new{false, false, true}, lost{false, false, false},
+        others_under_free_name{true, false, true};
     const scratch_record aside{false, {"p.0", "p.1"}}, placing{true, {"p.0", "p.1"}};
     // clang-format off
     const struct {
@@ -53,6 +54,9 @@ TEST(ScratchRecord, AnEndedPlacementIsCompletedOrUndoneByWhereTheFilesStand) {
          scratch_outcome::complete, {}},
         {"placing, a new entry lost", placing, {placed_over_old, lost},
          scratch_outcome::roll_back,
+         {{place::target, place::new_entry, 0}, {place::old_entry, place::target, 0}}},
+        {"placing, another program's file made under a free name", placing,
+         {placed_over_old, others_under_free_name}, scratch_outcome::roll_back,
          {{place::target, place::new_entry, 0}, {place::old_entry, place::target, 0}}},
         {"aside but already placed", aside, {placed_over_old, untouched_new},
          scratch_outcome::roll_back,
