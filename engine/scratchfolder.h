@@ -58,6 +58,10 @@ public:
     // even the way back fails, the scratch folder stays, for the next run to finish.
     void place(const std::vector<std::filesystem::path>& targets,
                const std::filesystem::path& source, const std::function<void()>& between);
+    // After place: takes the targets; moves every file back to where it was before the
+    // placement, for a run that fails after it, so that the folder is as it was (or, when a
+    // move back fails, keeps the scratch folder with the old files for the next run).
+    void undo_placement(const std::vector<std::filesystem::path>& targets);
     // After place: takes the event pump (maybe empty), made while the removals run on a
     // thread of their own; removes the old files and the record, so that only the empty
     // folder is left to go with the object.

@@ -73,10 +73,14 @@ bool bring_about(const fs::path& scratch, const std::vector<fs::path>& targets,
     return true;
 }
 
-// Takes a file; gives all its bytes, or nothing when it cannot be read.
+// Takes a file; gives all its bytes, or nothing when it cannot be read or is longer than a
+// record of the most outputs with the longest names.
 std::optional<std::string> file_text(const fs::path& path) {
+    constexpr std::int64_t longest_record = 1 << 20;
     try {
         opened_file file(path, open_intent::read_own_file);
+        if (file.status().st_size > longest_record)
+            return std::nullopt;
         std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
         file.read_exactly(text.data(), text.size());
         return text;
@@ -113,20 +117,38 @@ bool scratch_folder_name(const std::string& name) {
 }
 
 // Takes a scratch folder of an ended run; removes the files the program wrote there and the
-// folder, which stays when it holds anything else.
+// folder, which stays when it holds anything else. The record goes last: old files left
+// without it would stop every later run there.
 void remove_ended_scratch_folder(const fs::path& scratch) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(scratch, error))
-        if (scratch_entry_name(utf8_from_path(entry.path().filename())))
+    for (const auto& entry : fs::directory_iterator(scratch, error)) {
+        const std::string name = utf8_from_path(entry.path().filename());
+        if (name != scratch_record_name && scratch_entry_name(name))
             fs::remove(entry.path(), error);
+    }
+    fs::remove(scratch / scratch_record_name, error);
     fs::remove(scratch, error);
+}
+
+// Takes a scratch folder; gives its record, or nothing when it has none that can be read or
+// one naming anything but files of the folder itself ("..", a path), which no run writes.
+std::optional<scratch_record> record_of(const fs::path& scratch) {
+    const std::optional<std::string> text = file_text(scratch / scratch_record_name);
+    std::optional<scratch_record> record = text ? read_scratch_record(*text) : std::nullopt;
+    if (!record)
+        return std::nullopt;
+    for (const std::string& name : record->targets) {
+        const fs::path file = path_from_utf8(name);
+        if (file != file.filename() || file.has_root_path() || file == "." || file == "..")
+            return std::nullopt;
+    }
+    return record;
 }
 
 // Takes the outputs' folder and a scratch folder there whose run has ended; completes or
 // undoes its placement and removes it.
 void finish_ended_run(const fs::path& folder, const fs::path& scratch) {
-    const std::optional<std::string> text = file_text(scratch / scratch_record_name);
-    const std::optional<scratch_record> record = text ? read_scratch_record(*text) : std::nullopt;
+    const std::optional<scratch_record> record = record_of(scratch);
     if (!record && holds_old_file(scratch))
         throw file_failure(scratch, "holds files of a run that was ended and no readable record "
                                     "of where they belong; it is left as it is");
@@ -282,6 +304,12 @@ void scratch_folder::remove_old_files(const std::function<void()>& between) {
         return;
     }
     mark(placement_stage::emptied);
+}
+
+void scratch_folder::undo_placement(const std::vector<fs::path>& targets) {
+    // An ending signal waits until the files are back.
+    mark(placement_stage::moving);
+    mark(roll_back(targets) ? placement_stage::rolled_back : placement_stage::kept);
 }
 
 bool scratch_folder::roll_back(const std::vector<fs::path>& targets) {

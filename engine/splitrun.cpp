@@ -281,7 +281,13 @@ void splitfile(std::string_view source_path, std::string_view pieces_path, const
         flush_run_files(run, state, scratch.entry(0).parent_path(), outputs);
         check_source_unchanged(source, opened);
         scratch.place(outputs, source_file, [&run] { run.between_rounds(); });
-        run.flush_names(lock);
+        // The old files go only once the new names are on the disk.
+        try {
+            run.flush_names(lock);
+        } catch (...) {
+            scratch.undo_placement(outputs);
+            throw;
+        }
         scratch.remove_old_files([&run] { run.between_rounds(); });
         state.batch_text = std::move(batch_text);
     } catch (const severe_failure&) {

@@ -386,6 +386,32 @@ TEST_F(SplitFile, LeavesAnEndedRunsOldFilesAloneWhenItsRecordCannotBeRead) {
     EXPECT_FALSE(fs::exists("vodadu-abc123.tmp"));
 }
 
+TEST_F(SplitFile, AnEndedRunsRecordNamingFilesOutsideItsFolderMovesNone) {
+    // No run writes such a record; one that came with an unpacked archive, say, must not
+    // make the next run take in, and remove, the files it names.
+    write_file("source.bin", random_bytes(3000));
+    const fs::path above =
+        folder.path().parent_path() / (folder.path().filename().string() + ".above");
+    const struct {
+        const char* kind;
+        fs::path victim;
+        std::string name;
+    } cases[] = {
+        {"above the folder", above, "../" + above.filename().string()},
+        {"a whole path", folder / "victim", (folder / "victim").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        write_file(c.victim, "keep");
+        fs::create_directory("vodadu-abc123.tmp");
+        write_file("vodadu-abc123.tmp/record", "vodadu scratch record\nA\n" + c.name + "\nend\n");
+        split("source.bin", "p", 1000, 3, 3000, state, {});
+        EXPECT_EQ(read_file(c.victim), "keep");
+        EXPECT_FALSE(fs::exists("vodadu-abc123.tmp"));
+        fs::remove(c.victim);
+    }
+}
+
 TEST_F(SplitFile, APieceNameThatIsNoPlainFileFailsBeforeAnythingIsWritten) {
     write_file("source.bin", random_bytes(3000));
     write_file("elsewhere", "keep");

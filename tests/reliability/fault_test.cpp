@@ -468,18 +468,21 @@ TEST_F(Faults, ExitWhilePlacingUndoesThePlacement) {
     EXPECT_TRUE(folder_bytes(run) == before) << "the folder changed, or a scratch folder is left";
 }
 
-TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailure) {
+TEST_F(Faults, AFolderWhoseNewNamesCannotReachTheDiskIsASevereFailureThatPutsAllBack) {
     // The folder is flushed last, after the renames, on the write-back thread; the only fsync
-    // of a run.
+    // of a run. The earlier run's files, moved aside, go only once it has worked.
+    ASSERT_EQ(drive("", {"number", "3", source.string(), "p"}).exit_code, done);
+    const auto before = folder_bytes(run);
     const fs::path trace = folder / "trace";
     const driver_run got = drive(strace_with("fsync:error=EIO:when=1", "", trace),
-                                 {"number", "3", source.string(), "p"});
+                                 {"number", "2", source.string(), "p"});
     if (!injected(trace) && !strace_can_trace())
         GTEST_SKIP() << "strace cannot trace here (ptrace refused): " << got.output;
     ASSERT_TRUE(injected(trace)) << "the fault missed its system call: " << got.output;
     EXPECT_EQ(got.exit_code, severe) << got.output;
     EXPECT_NE(got.outcome.find("run': cannot write to the disk"), std::string::npos) << got.outcome;
     EXPECT_TRUE(read_file(source) == bytes) << "the source changed";
+    EXPECT_TRUE(folder_bytes(run) == before) << "the folder changed, or a scratch folder is left";
 }
 
 TEST_F(Faults, ASmallFileSystemRefusesAPlanThatDoesNotFitBeforeWritingAnything) {
