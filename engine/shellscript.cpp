@@ -26,6 +26,7 @@ joined=
 holding=
 placed=
 kept=
+interrupted=
 
 # Takes a whole line; says it, removes the temporary file and ends with status 1.
 fail() {
@@ -131,14 +132,24 @@ case $0 in
 esac
 cd -- "${here:-/}" || stop "The folder of '$0' cannot be entered"
 
+# Takes a piece's name; sets spared when it is the name of the file looked at below.
+spare_piece() {
+    [ "$1" != "$looked_at" ] || spared=yes
+}
+
 # A temporary file of a join that has ended (its process is gone) is removed; one of a join
-# still running is left to it.
+# still running is left to it. The target and the pieces may bear such a name themselves:
+# those are never taken for one.
 for stale in "$into"/.vodadu-join.*; do
     pid=${stale##*/.vodadu-join.}
     case $pid in
     '' | 0* | *[!0-9]*) continue ;;
     esac
-    if ! [ -f "$stale" ] || [ -h "$stale" ]; then
+    looked_at=${stale##*/}
+    spared=
+    [ "$looked_at" != "$target" ] || spared=yes
+    pieces spare_piece
+    if [ -n "$spared" ] || ! [ -f "$stale" ] || [ -h "$stale" ]; then
         continue
     fi
     if [ "$pid" != "$$" ] && { kill -0 "$pid" 2>/dev/null || ps -p "$pid" >/dev/null 2>&1; }; then
@@ -184,10 +195,15 @@ length_of "$into/$joined" || stop "'$joined' cannot be read"
 if [ -e "$into/$target" ] || [ -h "$into/$target" ]; then
     stop "'$target' exists already"
 fi
+# While the joined file is put in place, a signal is only noted: it is answered once the
+# target is known to be in place or not, so that the answer says which.
+trap 'interrupted=yes' HUP INT TERM
 # A hard link takes only a free name: it never replaces a file that appeared since the check
 # above. Where the file system has no hard links (FAT, exFAT), an empty file made under the
 # target's name, exclusively, holds the name, and mv replaces only that.
 if ! ln -- "$into/$joined" "$into/$target" 2>/dev/null; then
+    # An ln ended by the signal (a terminal's Ctrl+C reaches it too) is no cue to try mv.
+    [ -z "$interrupted" ] || stop "Interrupted"
     set -C
     { true > "$into/$target"; } 2>/dev/null || stop "'$target' exists already"
     set +C
@@ -201,6 +217,8 @@ if [ -e "$into/$target/$joined" ]; then
     stop "A folder '$target' appeared while joining"
 fi
 placed=yes
+trap on_signal HUP INT TERM
+[ -z "$interrupted" ] || on_signal
 rm -f -- "$into/$joined"
 joined=
 trap - EXIT

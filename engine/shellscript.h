@@ -43,11 +43,12 @@ std::string single_quoted_word(std::string_view text);
 // that no shell's 32-bit arithmetic wraps) or another SHA-256 (checked with sha256sum,
 // shasum -a 256 or openssl dgst -sha256, whichever is found first; with none it says so and
 // checks lengths only), when the joined file cannot be written whole, or on SIGINT, SIGTERM
-// and SIGHUP (one line). It joins into a temporary file .vodadu-join.PID of the folder joined
+// and SIGHUP (one line; one that comes once the target is in place says so and leaves it
+// there, the pieces too). It joins into a temporary file .vodadu-join.PID of the folder joined
 // into, put in place under the target's name only once it holds the sum of the lengths, by a
 // hard link that never replaces a file (where the file system has none, mv over an empty file
 // made exclusively under that name), and checked to be the target afterwards. A temporary
-// file of an earlier join whose process is gone is removed first. With delete_after_join it
-// deletes the pieces and itself only after that; a piece that cannot be deleted is reported
-// and is no failure.
+// file of an earlier join whose process is gone is removed first; a file under the target's
+// name or a piece's is never taken for one. With delete_after_join it deletes the pieces and
+// itself only after that; a piece that cannot be deleted is reported and is no failure.
 std::string shell_join_script(const shell_join& join);

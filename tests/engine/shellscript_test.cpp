@@ -411,6 +411,108 @@ TEST_F(ShellJoinScript, NextRunRemovesTheTemporaryFileOfAKilledJoin) {
     }
 }
 
+// The target and the pieces may bear a temporary file's name themselves (.vodadu-join.N, N
+// being no running process's): neither is taken for what a killed join left, and the run ends
+// as its checks say.
+TEST_F(ShellJoinScript, NeverTakesTheTargetOrAPieceForALeftoverTemporaryFile) {
+    // The number of a process that has ended.
+    const std::string gone =
+        ".vodadu-join." + std::to_string(std::stoi(run_shell("sh -c 'echo $$'").output));
+    const std::string bytes = random_bytes(3000);
+    // clang-format off
+    const struct {
+        const char* title;
+        std::string target;
+        std::vector<std::string> pieces;
+        bool beside; // the target is there already, as the source split beside its pieces
+        int exit_code;
+        std::string message;
+    } cases[] = {
+        {"pieces named .vodadu-join", "source.bin", {".vodadu-join.0", ".vodadu-join.1", gone},
+         false, 0, "Joined 3 pieces into 'source.bin'.\n"},
+        {"source beside its pieces",  gone,         {gone + ".0", gone + ".1", gone + ".2"},
+         true,  1, "'" + gone + "' exists already: nothing was joined.\n"},
+    };
+    // clang-format on
+    for (const std::string& shell : shells()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(shell + ": " + c.title);
+            std::vector<shell_piece> pieces;
+            for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+                const std::string piece = bytes.substr(i * 1000, 1000);
+                write_file(c.pieces[i], piece);
+                const opened_file file(c.pieces[i], open_intent::read_source);
+                pieces.push_back({c.pieces[i], 1000, sha256_of_bytes(file, piece)});
+            }
+            const fs::path script = folder / shell_script_name(c.target);
+            write_file(script, shell_join_script({c.target, pieces, false}));
+            std::map<std::string, std::string> expected;
+            if (c.beside) {
+                write_file(c.target, bytes);
+                // A damaged piece, so that the target is the one good copy.
+                write_file(c.pieces[1], std::string(1000, 'x'));
+                expected = snapshot(folder.path());
+            } else {
+                expected = snapshot(folder.path());
+                expected[c.target] = bytes;
+            }
+            const shell_run run = run_script(shell, script);
+            EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+            EXPECT_EQ(run.output, c.message);
+            EXPECT_TRUE(snapshot(folder.path()) == expected) << run.output;
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                if (entry.path().filename() != "elsewhere")
+                    fs::remove_all(entry.path());
+        }
+    }
+}
+
+// A signal that comes once the joined file is in place, as ln (or mv, without hard links) has
+// put it there, ends the run with status 1 and a line saying it was joined; the target stays,
+// and so do the pieces. A stand-in tool does the real one's work, then signals the script.
+TEST_F(ShellJoinScript, SaysItJoinedWhenASignalComesOnceTheTargetIsInPlace) {
+    // clang-format off
+    const struct {
+        const char* title;
+        const char* tool;   // the tool that signals the script once it has done its work
+        const char* ln;     // the body of an ln that refuses, as without hard links; empty: none
+    } cases[] = {
+        {"link",           "ln", ""},
+        {"no hard links",  "mv", "exit 1\n"},
+    };
+    // clang-format on
+    const fs::path tools = logs / "tools";
+    for (const std::string& shell : shells()) {
+        for (const auto& c : cases) {
+            for (const char* signal : {"INT", "TERM", "HUP"}) {
+                SCOPED_TRACE(shell + ": " + c.title + ", " + signal);
+                const std::string bytes = random_bytes(3000);
+                const fs::path script =
+                    split("source.bin", {split_mode::number, "", "3", "", "p"}, bytes, true);
+                fs::create_directories(tools);
+                write_file(tools / c.tool, "#!/bin/sh\n" + command_path(c.tool).string() +
+                                               " \"$@\" || exit\nkill -s " + signal +
+                                               " \"$PPID\"\n");
+                if (*c.ln)
+                    write_file(tools / "ln", std::string("#!/bin/sh\n") + c.ln);
+                for (const auto& entry : fs::directory_iterator(tools))
+                    fs::permissions(entry.path(), fs::perms(0755));
+                std::map<std::string, std::string> expected = snapshot(folder.path());
+                expected["source.bin"] = bytes;
+                const shell_run run =
+                    run_script(shell, script, "PATH=" + shell_word(tools.string()) + ":\"$PATH\" ");
+                fs::remove_all(tools);
+                EXPECT_EQ(run.exit_code, 1) << run.output;
+                EXPECT_EQ(run.output, "Interrupted after joining 'source.bin'.\n");
+                EXPECT_TRUE(snapshot(folder.path()) == expected) << run.output;
+                for (const auto& entry : fs::directory_iterator(folder.path()))
+                    if (entry.path().filename() != "elsewhere")
+                        fs::remove_all(entry.path());
+            }
+        }
+    }
+}
+
 // A folder or a file that appears under the target's name while the joined file is put in
 // place is neither joined into nor replaced: the join fails and leaves it and the pieces as
 // they were. The placing tool is held by strace while the test makes it appear; without hard
