@@ -50,7 +50,9 @@ checkrun() {
     programarguments=("$dir/src.bin")
     startprogram "$workdir/start" strace -f -qq --seccomp-bpf -o /dev/null -e trace=splice \
         -e inject=splice:delay_enter="$delay"
-    sleep 0.5
+    # The bar at 0 as drawn, and the keys typed only once the window can take them.
+    expectfocus "$window" "when the window opens"
+    waitpainted "$window"
     photograph "$dir/shot.xwd"
     barpixels "$dir/shot.xwd" >"$dir/empty"
     [[ $(wc -l <"$dir/empty") -eq $barwidth ]] || fail "no bar read from the photograph"

@@ -11,9 +11,7 @@ source "$(dirname "$0")/../e2e/xsession.sh" "$1"
 export WINEPREFIX=$2 WINEDEBUG=-all
 screenshot=${3:-}
 
-openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
-openboxpid=$!
-trap 'kill "$openboxpid" 2>/dev/null || true; cleanup' EXIT
+startwindowmanager
 
 mkdir -p "$workdir/in" "$workdir/size" "$workdir/number" "$workdir/refused" "$workdir/start"
 name="dat é & 100%.bin"
@@ -52,6 +50,25 @@ answerwinedialog() {
     done
     import -window root "${TMPDIR:-/tmp}/vodadu-e2e-dialog.png"
     fail "the dialog '$1' did not take '$2' (picture: ${TMPDIR:-/tmp}/vodadu-e2e-dialog.png)"
+}
+
+# Cancels Wine's file dialog titled $1 with Escape, which it too takes only once it has
+# filled its folder view. Escape again only when the dialog is still up after three seconds:
+# on a loaded machine it can take a while to go, and a second Escape sooner could reach the
+# window beneath.
+canceldialog() {
+    local id
+    id=$(waitwindow "$1")
+    sleep 1
+    for _ in 1 2 3; do
+        # The dialog may go between the look and the focus; the look after tells.
+        xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key --clearmodifiers Escape
+        for _ in $(seq 30); do
+            xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
+    done
+    fail "the dialog '$1' did not close on Escape"
 }
 
 # Waits until the window has the focus again after the box or dialog named $1 and shows
@@ -158,13 +175,7 @@ press Tab space 3 Tab Return
 answerwinedialog "Vodadu - Select file to split..." "$(windows "$source")"
 expectback "the open dialog"
 press Tab Return
-dialog=$(waitwindow "Vodadu - Save splitted files as...")
-sleep 1
-keys "$dialog" Escape
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^Vodadu - Save splitted files as...\$" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+canceldialog "Vodadu - Save splitted files as..."
 expectback "the cancelled save dialog"
 press Tab Tab
 xdotool type --delay 50 "$(windows "$workdir/number/part")"
