@@ -16,11 +16,4 @@ done
 export DISPLAY=:$(cat "$display")
 openbox --sm-disable >/dev/null 2>&1 &
 openboxpid=$!
-# The program's window must come up once openbox manages windows, or none activates it.
-managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 100); do
-    managing && break
-    sleep 0.1
-done
-managing || { echo "openbox did not start" >&2; exit 1; }
 "$@"
